@@ -1,0 +1,6 @@
+#include "app/InstApp.h"
+
+int main(int argc, char* argv[])
+{
+    return runInstaller(argc, argv);
+}
