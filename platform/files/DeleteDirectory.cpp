@@ -16,8 +16,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/FileActivity.h"
 #include "files/HostErrors.h"
 #include "files/ItemLocator.h"
+#include "files/MacNames.h"
 #include "files/MoreFiles.h"
 
 using namespace platform;
@@ -64,6 +66,8 @@ OSErr deleteContents(int folder)
         }
         if (unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0) != 0)
             keep(errno == EEXIST ? OSErr(fBsyErr) : macErrorOf(errno, HostOperation::remove));
+        else
+            noteFileActivity(macNameOf(name));
     }
     closedir(listing);
     return result;
@@ -88,5 +92,7 @@ OSErr DeleteDirectory(SInt16 vRefNum, long dirID, ConstStr255Param name)
     close(folder);
     if (err == noErr && unlinkat(item.atFolder(), item.atName(), AT_REMOVEDIR) != 0)
         err = errno == EEXIST ? OSErr(fBsyErr) : macErrorOf(errno, HostOperation::remove);
+    if (err == noErr)
+        noteFileActivity(item.macName);
     return err;
 }

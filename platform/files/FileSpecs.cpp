@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "files/FileActivity.h"
 #include "files/Files.h"
 #include "files/FinderMetadata.h"
 #include "files/HostErrors.h"
@@ -86,6 +87,7 @@ OSErr HDelete(SInt16 vRefNum, long dirID, ConstStr255Param fileName)
         return fLckdErr;
     if (unlinkat(item.atFolder(), item.atName(), item.isFolder() ? AT_REMOVEDIR : 0) != 0)
         return errno == EEXIST ? OSErr(fBsyErr) : macErrorOf(errno, HostOperation::remove);
+    noteFileActivity(item.macName);
     return noErr;
 }
 
@@ -103,6 +105,7 @@ OSErr DirCreate(SInt16 vRefNum, long parentDirID, ConstStr255Param directoryName
         return macErrorOf(hostError);
     if (createdDirID)
         *createdDirID = folderIdOf(item);
+    noteFileActivity(item.macName);
     return noErr;
 }
 

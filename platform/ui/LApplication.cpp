@@ -127,9 +127,25 @@ void LApplication::dispatch(const InputEvent& input)
             to->ProcessKeyPress(input.event);
         break;
     case InputEvent::Kind::Command:
-        if (LCommander* to = target(input); to && to->IsCommandEnabled(input.command))
-            to->ProcessCommand(input.command, nullptr);
+        command(input);
         break;
+    }
+}
+
+void LApplication::command(const InputEvent& input)
+{
+    LCommander* to = target(input);
+    if (!to || !to->IsCommandEnabled(input.command))
+        return;
+    bool quitAsked = quitRequested;
+    to->ProcessCommand(input.command, nullptr);
+    // The person asked to quit (the close box, Quit) while a worker does its
+    // work: the work is not cut short, and the run does not end behind the
+    // person's back once it is done either. The request is refused, and said so.
+    if (!quitAsked && quitRequested && LThread::CountWorkers() > 0) {
+        quitRequested = false;
+        platform::Transcript::write("quit-refused");
+        ToolboxBackend::Current().QuitRefused();
     }
 }
 
@@ -145,7 +161,10 @@ void LApplication::click(const InputEvent& input)
         if (!window->IsVisible())
             continue;
         if (LPane* pane = window->FindPaneByID(input.paneID)) {
-            pane->Click();
+            if (window->HoldsControls())
+                pane->Click();
+            else
+                window->ProcessCommand(cmd_Close);
             return;
         }
     }

@@ -3,7 +3,8 @@
 // (StartUp, the open-application event), then takes input from the backend
 // until a Quit event has been accepted. On every pass the attachments run
 // (the yield attachment lets the worker threads run). A Quit that arrives
-// while a worker thread is alive waits until the last worker has ended.
+// while a worker thread is alive waits until the last worker has ended,
+// except one that a person's command asked for: that one is refused.
 
 #include <deque>
 #include <memory>
@@ -47,6 +48,7 @@ protected:
 private:
     void dispatch(const InputEvent& input);
     void click(const InputEvent& input);
+    void command(const InputEvent& input);
     LCommander* target(const InputEvent& input);
     void acceptQuit();
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -20,6 +21,8 @@
 #include "ui/LThread.h"
 #include "ui/LWindow.h"
 #include "ui/qt/AlertDialog.h"
+#include "ui/qt/ApplicationMenu.h"
+#include "ui/qt/ControlKeys.h"
 #include "ui/qt/KeyTranslation.h"
 #include "ui/qt/WindowView.h"
 
@@ -37,8 +40,8 @@ void ensureApplication()
     // Qt keeps argc and argv for the whole run; the application object
     // lives until the process ends.
     static int argc = 1;
-    static char name[] = "Installer";
-    static char* argv[] = {name, nullptr};
+    static std::string name = applicationName().toStdString();
+    static char* argv[] = {name.data(), nullptr};
     auto* application = new QApplication(argc, argv);
     application->setQuitOnLastWindowClosed(false);
     if (QStyle* fusion = QStyleFactory::create("Fusion"))
@@ -205,9 +208,24 @@ bool QtBackend::isOurs(QObject* object) const
     return widget && dynamic_cast<WindowView*>(widget->window());
 }
 
-LWindow& QtBackend::windowOf(QObject* object) const
+WindowView& QtBackend::windowViewOf(QObject* object) const
 {
-    return static_cast<WindowView*>(static_cast<QWidget*>(object)->window())->frameworkWindow();
+    return *static_cast<WindowView*>(static_cast<QWidget*>(object)->window());
+}
+
+void QtBackend::QuitRefused()
+{
+    // Said beside the window, without stopping the work behind it.
+    if (!refusal) {
+        refusal = new QMessageBox(QMessageBox::Information, programCaption(),
+                                  "The work in progress cannot be stopped. Please wait until it has finished.",
+                                  QMessageBox::Ok);
+        refusal->setAttribute(Qt::WA_DeleteOnClose);
+        refusal->setModal(false);
+    }
+    refusal->show();
+    refusal->raise();
+    screenshots.take(*refusal, "quit-refused");
 }
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event)
@@ -217,15 +235,22 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (!isOurs(watched))
         return false;
-    // Every key of a wizard window is the framework's: no focus moves, no
-    // default button or Escape handling of the toolkit's own.
+    // Every key of a wizard window is the framework's: a key-down event for
+    // its HandleKeyPress, or the command of a menu item's shortcut. Beside
+    // that the keys reach the controls (focus, Space, scrolling), but never
+    // the toolkit's default button or Escape handling.
     if (type == QEvent::KeyPress) {
-        if (std::optional<EventRecord> key = keyDownEvent(static_cast<QKeyEvent&>(*event))) {
+        auto& pressed = static_cast<QKeyEvent&>(*event);
+        WindowView& view = windowViewOf(watched);
+        if (view.menu().takeShortcut(pressed))
+            return true;
+        if (std::optional<EventRecord> key = keyDownEvent(pressed)) {
             InputEvent input = InputEvent::key(UInt8(key->message & charCodeMask), key->what);
             input.event.modifiers = key->modifiers;
-            input.window = &windowOf(watched);
+            input.window = &view.frameworkWindow();
             post(input);
         }
+        actOnControlKey(view, pressed);
     }
     return true;
 }

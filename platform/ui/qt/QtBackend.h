@@ -11,6 +11,7 @@
 // PLATFORM_SCREENSHOTS a PNG is saved after every page change and alert.
 
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <map>
@@ -21,6 +22,7 @@
 #include "ui/qt/Screenshots.h"
 
 class QEventLoop;
+class QMessageBox;
 
 namespace qtui {
 
@@ -36,6 +38,7 @@ public:
     void WindowShown(LWindow& window) override;
     void WindowClosed(LWindow& window) override;
     void PaneChanged(LPane& pane) override;
+    void QuitRefused() override;
 
     // The real window of a framework window, or null when it is not shown.
     WindowView* viewOf(const LWindow& window) const;
@@ -53,8 +56,8 @@ private:
     bool takeScriptAction(LApplication& application);
     void waitForInput(int milliseconds);
     bool isOurs(QObject* object) const;
-    // The framework window of a widget of ours.
-    LWindow& windowOf(QObject* object) const;
+    // The window of a widget of ours.
+    WindowView& windowViewOf(QObject* object) const;
 
     std::map<const LWindow*, std::unique_ptr<WindowView>> views;
     Screenshots screenshots;
@@ -62,6 +65,7 @@ private:
     bool scripted = false;
     std::chrono::steady_clock::time_point lastScriptAction{};
     bool windowsChanged = false;
+    QPointer<QMessageBox> refusal;
 };
 
 } // namespace qtui
