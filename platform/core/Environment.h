@@ -28,6 +28,7 @@ public:
     static std::string auth();             // "grant", "deny", "sudo" or "pkexec"
     static std::string restartCommand();   // "" when unset
     static std::string screenshots();      // "" when unset
+    static std::string record();           // recorded actions' path or ""
 
     // NAME=value for every PLATFORM_* variable that is set, to hand on to a
     // relaunched process (sudo and pkexec scrub the environment).

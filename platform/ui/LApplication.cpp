@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/Transcript.h"
+#include "ui/ActionScript.h"
 #include "ui/LPane.h"
 #include "ui/LThread.h"
 #include "ui/LWindow.h"
@@ -84,11 +85,15 @@ void LApplication::ProcessNextEvent()
     if (!queue.empty()) {
         InputEvent input = queue.front();
         queue.pop_front();
+        inputRefused = false;
         try {
             dispatch(input);
         } catch (...) {
             discard("An event");
         }
+        // A refused quit is left out: played back it would not be refused.
+        if (!inputRefused)
+            ActionScript::record(input);
     }
     for (auto& attachment : attachments)
         attachment->Execute(msg_Event, nullptr);
@@ -144,6 +149,7 @@ void LApplication::command(const InputEvent& input)
     // person's back once it is done either. The request is refused, and said so.
     if (!quitAsked && quitRequested && LThread::CountWorkers() > 0) {
         quitRequested = false;
+        inputRefused = true;
         platform::Transcript::write("quit-refused");
         ToolboxBackend::Current().QuitRefused();
     }

@@ -34,7 +34,8 @@ public:
     UInt32 GetSleepTime() const { return sleepTime; }
     void AddAttachment(LAttachment* attachment);
 
-    // Input from the backend, taken on the next passes in this order.
+    // Input from the backend, taken on the next passes in this order. Each
+    // input taken is recorded as an action line (PLATFORM_RECORD).
     void PostInput(const InputEvent& input);
 
     bool ObeyCommand(CommandT command, void* param) override;
@@ -58,4 +59,5 @@ private:
     bool running = false;
     bool quitRequested = false;
     bool quitting = false;
+    bool inputRefused = false;
 };

@@ -147,8 +147,10 @@ void QtBackend::WaitNextEvent(LApplication& application, UInt32 ticks)
 
 void QtBackend::waitForInput(int milliseconds)
 {
+    posted = false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (milliseconds <= 0)
+    // Input that came meanwhile is taken at once, before any more input.
+    if (milliseconds <= 0 || posted)
         return;
     QEventLoop loop;
     QTimer tick;
@@ -198,6 +200,7 @@ void QtBackend::post(const InputEvent& input)
 {
     if (LApplication* application = LApplication::GetApplication())
         application->PostInput(input);
+    posted = true;
     if (waiting)
         waiting->quit();
 }

@@ -62,6 +62,7 @@ private:
     std::map<const LWindow*, std::unique_ptr<WindowView>> views;
     Screenshots screenshots;
     QEventLoop* waiting = nullptr;
+    bool posted = false;
     bool scripted = false;
     std::chrono::steady_clock::time_point lastScriptAction{};
     bool windowsChanged = false;
