@@ -4,6 +4,7 @@
 #include "app/CAboutBox.h"
 #include "app/CInstApp.h"
 #include "app/CPictPane.h"
+#include "app/Options.h"
 #include "ui/LStream.h"
 #include "ui/QuickDraw.h"
 
@@ -114,4 +115,22 @@ TEST(AboutBox, FillsThePanesItHasWhenOneIsMissing)
     EXPECT_EQ(about->FindPaneByID(1024)->DescriptorText(), "CAPTION");
     EXPECT_EQ(about->FindPaneByID(1025)->DescriptorText(), "VERSION 1.0.12");
     EXPECT_EQ(about->FindPaneByID(1027)->DescriptorText(), "COPYRIGHT");
+}
+
+TEST(AboutBox, ClosesOnAClickInItOnReturnAndOnEscapeWhileTheWizardsKeysStayTheWizards)
+{
+    WizardBundle bundle;
+    // Each way closes the About box; then Escape reaches the wizard, which
+    // takes it as Cancel.
+    bundle.writeScript("command 1\nclick 1026\ncommand 1\nkey return\ncommand 1\nkey escape\nkey escape\n");
+    bundle.run({"2", "INSTALL"});
+    std::vector<std::string> aboutBox;
+    for (const std::string& event : bundle.events()) {
+        if (event.find(" 138") != std::string::npos || event == "quit")
+            aboutBox.push_back(event);
+    }
+    std::vector<std::string> expected = {"window-open 138", "window-close 138", "window-open 138", "window-close 138",
+                                         "window-open 138", "window-close 138", "quit"};
+    EXPECT_EQ(aboutBox, expected);
+    EXPECT_EQ(int(Options.state), int(STATE_QUIT)) << "the last Escape was the wizard's Cancel";
 }

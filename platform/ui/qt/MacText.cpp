@@ -31,9 +31,12 @@ bool isAscii(const std::string& bytes)
 
 // The bytes without a UTF-8 sequence cut short at their end: a text set as
 // a length-prefixed string is cut at 255 bytes, which may fall inside a
-// character.
+// character. A text of another length is taken as it is.
 std::string withoutCutCharacter(const std::string& bytes)
 {
+    constexpr std::size_t kLengthPrefixedLimit = 255;
+    if (bytes.size() != kLengthPrefixedLimit)
+        return bytes;
     for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
         auto byte = UInt8(bytes[bytes.size() - back]);
         if ((byte & 0xC0) == 0x80)
