@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <regex>
@@ -72,7 +73,7 @@ TEST(QtProgress, RisesToItsEndWhileTheFilesAreCopiedAndTheWindowIsDrawnMeanwhile
     WizardBundle bundle;
     addPayload(bundle);
     int drawnMidway = 0;
-    QString itemMidway;
+    QStringList itemsMidway;
     runWithQt(bundle, {"2", "INSTALL"}, {click(1051), click(1051)}, [&](qtui::WindowView* wizard) {
         if (!wizard || Options.state != STATE_INSTALL)
             return;
@@ -81,11 +82,12 @@ TEST(QtProgress, RisesToItsEndWhileTheFilesAreCopiedAndTheWindowIsDrawnMeanwhile
         int value = progress->bar().value();
         if (value > 0 && value < progress->bar().maximum()) {
             ++drawnMidway;
-            itemMidway = progress->item().text();
+            itemsMidway << progress->item().text();
         }
     });
     EXPECT_GT(drawnMidway, 1) << "the window stood still while the files were copied";
-    EXPECT_TRUE(itemMidway.startsWith("File") || itemMidway.startsWith("Folder")) << itemMidway.toStdString();
+    EXPECT_FALSE(itemsMidway.filter(QRegularExpression("^File[0-9]+$")).isEmpty())
+        << "the payload's files are named as they are copied: " << itemsMidway.join(", ").toStdString();
     std::vector<int> values = progressValues(bundle.events());
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.front(), 0);

@@ -54,9 +54,18 @@ TEST_P(QtScriptedWalk, SavesEveryPanelAndAlertOnTheWay)
 
     QStringList saved = QDir(QString::fromStdString(shots)).entryList({"*.png"}, QDir::Files, QDir::Name);
     std::vector<std::string> names;
-    for (const QString& name : saved)
-        names.push_back(name.toStdString());
-    EXPECT_EQ(names, road.pictures);
+    for (const QString& name : saved) {
+        // Whether the window is drawn while the short installation is halfway
+        // depends on the machine's speed.
+        if (!name.endsWith("-halfway.png"))
+            names.push_back(name.toStdString());
+    }
+    auto withoutNumbers = [](std::vector<std::string> pictures) {
+        for (std::string& picture : pictures)
+            picture = picture.substr(picture.find('-') + 1);
+        return pictures;
+    };
+    EXPECT_EQ(withoutNumbers(names), withoutNumbers(road.pictures));
     for (const std::string& name : names) {
         QImage picture(QString::fromStdString(shots + "/" + name));
         EXPECT_TRUE(showsWholeWindow(picture, name)) << name << ": " << picture.width() << "x" << picture.height();

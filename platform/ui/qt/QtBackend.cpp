@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -18,6 +20,7 @@
 #include "ui/ActionScript.h"
 #include "ui/HeadlessBackend.h"
 #include "ui/LApplication.h"
+#include "ui/LProgressBar.h"
 #include "ui/LThread.h"
 #include "ui/LWindow.h"
 #include "ui/qt/AlertDialog.h"
@@ -113,11 +116,15 @@ void QtBackend::WindowClosed(LWindow& window)
     views.erase(&window);
 }
 
-void QtBackend::PaneChanged(LPane& /*pane*/)
+void QtBackend::PaneChanged(LPane& pane)
 {
     // The views follow when the loop next comes round: a panel sets its
     // page, title, texts and buttons one after the other.
     windowsChanged = true;
+    // A picture of a long piece of work halfway through, once per bar.
+    if (auto* bar = dynamic_cast<LProgressBar*>(&pane); bar && screenshots.enabled() && bar->GetPercent() >= 50 &&
+                                                       bar->GetPercent() < 100 && halfwayTaken.insert(bar).second)
+        halfway = bar;
 }
 
 void QtBackend::followWindows()
@@ -129,7 +136,13 @@ void QtBackend::followWindows()
         std::string shown = view->follow();
         if (!shown.empty() && view->isVisible())
             screenshots.take(*view, shown);
+        // Only while the bar is still short of its end: a short piece of work
+        // may be over before the window is drawn again.
+        QWidget* bar = halfway && halfway->GetWindow() == window ? view->widgetOf(halfway) : nullptr;
+        if (bar && halfway->GetPercent() < 100 && bar->isVisible())
+            screenshots.take(*view, "window" + std::to_string(window->GetResourceID()) + "-halfway");
     }
+    halfway = nullptr;
 }
 
 void QtBackend::WaitNextEvent(LApplication& application, UInt32 ticks)
@@ -231,9 +244,27 @@ void QtBackend::QuitRefused()
     screenshots.take(*refusal, "quit-refused");
 }
 
+void QtBackend::takeMenuPicture(QMenu& menu)
+{
+    auto* view = dynamic_cast<WindowView*>(menu.parentWidget() ? menu.parentWidget()->window() : nullptr);
+    if (!view || !screenshots.enabled())
+        return;
+    // The window with the menu open over it, as a person sees them.
+    QPixmap picture = view->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(menu.mapToGlobal(QPoint(0, 0)) - view->mapToGlobal(QPoint(0, 0)), menu.grab());
+    painter.end();
+    screenshots.save(picture, "window" + std::to_string(view->frameworkWindow().GetResourceID()) + "-menu");
+}
+
 bool QtBackend::eventFilter(QObject* watched, QEvent* event)
 {
     QEvent::Type type = event->type();
+    if (type == QEvent::Show) {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            QTimer::singleShot(0, menu, [this, menu] { takeMenuPicture(*menu); });
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     if (!isOurs(watched))

@@ -8,13 +8,15 @@
 // The action script is taken as in the headless backend (on a screen at a
 // pace a person can follow); while it runs, an alert is dismissed at once,
 // and once it has run out the windows are the user's. With
-// PLATFORM_SCREENSHOTS a PNG is saved after every page change and alert.
+// PLATFORM_SCREENSHOTS a PNG is saved after every page change and alert,
+// when the application menu opens and when a progress bar passes halfway.
 
 #include <QObject>
 #include <QPointer>
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "ui/Events.h"
@@ -22,6 +24,8 @@
 #include "ui/qt/Screenshots.h"
 
 class QEventLoop;
+class LProgressBar;
+class QMenu;
 class QMessageBox;
 
 namespace qtui {
@@ -55,6 +59,7 @@ private:
     void post(const InputEvent& input);
     bool takeScriptAction(LApplication& application);
     void waitForInput(int milliseconds);
+    void takeMenuPicture(QMenu& menu);
     bool isOurs(QObject* object) const;
     // The window of a widget of ours.
     WindowView& windowViewOf(QObject* object) const;
@@ -67,6 +72,8 @@ private:
     std::chrono::steady_clock::time_point lastScriptAction{};
     bool windowsChanged = false;
     QPointer<QMessageBox> refusal;
+    std::set<const LPane*> halfwayTaken;
+    LProgressBar* halfway = nullptr; // a bar that has just passed halfway
 };
 
 } // namespace qtui
