@@ -26,6 +26,9 @@ namespace qtui {
 namespace {
 
 constexpr int markWidth = 3;
+// Text is measured in whole pixels but drawn in fractions of one: a label
+// measured as fitting exactly may be a little wider.
+constexpr int textSlack = 2;
 constexpr int barHeight = 18;
 
 // A pane of a class the backend does not know draws itself (the logo).
@@ -166,17 +169,19 @@ void MarkedPushButton::setLabel(const QString& text)
 
 QSize MarkedPushButton::fullSizeHint() const
 {
+    ensurePolished(); // the style's font and margins, also before the button is first shown
     QStyleOptionButton option;
     initStyleOption(&option);
     option.text = fullLabel;
     QSize textSize = fontMetrics().size(Qt::TextShowMnemonic, fullLabel);
     QSize size = style()->sizeFromContents(QStyle::CT_PushButton, &option, textSize, this);
-    return size + QSize(2 * (markWidth + 1), 0);
+    return size + QSize(2 * (markWidth + 1) + textSlack, 0);
 }
 
 void MarkedPushButton::fitLabel()
 {
-    int room = width() - (fullSizeHint().width() - fontMetrics().horizontalAdvance(fullLabel));
+    int padding = fullSizeHint().width() - textSlack - fontMetrics().horizontalAdvance(fullLabel);
+    int room = width() - padding;
     QString shown = fontMetrics().elidedText(fullLabel, Qt::ElideRight, std::max(room, 0));
     if (text() != shown)
         setText(shown);
