@@ -28,11 +28,8 @@ std::vector<QWidget*> focusChain(WindowView& view)
     std::vector<QWidget*> chain;
     for (QWidget* widget = view.content().nextInFocusChain(); widget && widget != &view.content();
          widget = widget->nextInFocusChain()) {
-        if (view.content().isAncestorOf(widget) && takesFocus(*widget) &&
-            std::find(chain.begin(), chain.end(), widget) == chain.end())
+        if (view.content().isAncestorOf(widget) && takesFocus(*widget))
             chain.push_back(widget);
-        if (chain.size() > 1000)
-            break;
     }
     return chain;
 }
