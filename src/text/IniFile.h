@@ -7,8 +7,8 @@
 // starting with ";" are comments; any other line is "key = value", cut at runs
 // of "=" (a value cannot hold "="). The first matching section and key win.
 //
-// A final line without a line end is kept and written back as it was, but
-// lookups do not see it, as they never have: only complete lines count.
+// A last line without a line end is read like any other; the file is written
+// back with a line end after every line.
 
 #include <list>
 
@@ -39,12 +39,9 @@ public:
 
 private:
     static bool sameName(const char* left, const char* right);
-    bool isLookedUp(std::list<String>::iterator it) const;
 
     bool loaded;
     FSSpec fileSpec;
     std::list<String> lines;
     bool modified;
-    // The final line that had no line end, or lines.end().
-    std::list<String>::iterator unterminatedLine;
 };
