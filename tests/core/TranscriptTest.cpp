@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/Environment.h"
 #include "core/Transcript.h"
+#include "tests/support/ScopedEnv.h"
 
 TEST(Transcript, QuotesTextAsC)
 {
@@ -47,4 +51,19 @@ TEST(Environment, RefusesASettingItCannotReadNamingIt)
         EXPECT_EQ(refusal.substr(0, std::strlen(c.refusal)), c.refusal);
         EXPECT_EQ(refusal.empty(), *c.refusal == '\0') << refusal;
     }
+}
+
+TEST(Environment, WithoutPlatformRootTheDefaultVolumeIsMadeAndHandedOnToARelaunch)
+{
+    ScopedEnv env;
+    env.unset("PLATFORM_ROOT");
+    std::string volume = platform::Environment::root();
+    EXPECT_EQ(volume, platform::Environment::defaultRoot());
+    EXPECT_NE(volume.find("/dsl-installer/Macintosh HD"), std::string::npos) << volume;
+    EXPECT_TRUE(std::filesystem::is_directory(volume + "/Applications"));
+    std::vector<std::string> carried = platform::Environment::settingsToCarry();
+    EXPECT_NE(std::find(carried.begin(), carried.end(), "PLATFORM_ROOT=" + volume), carried.end());
+
+    env.set("PLATFORM_ROOT", "/");
+    EXPECT_EQ(platform::Environment::root(), "") << "the host's root only when set so";
 }

@@ -270,8 +270,9 @@ const std::vector<Ending>& endings()
         {"LastStartState", {"255", "INSTALL"}, "", nullptr, "", {"alert \"Unknown install state\""}, "", 1,
          "Unknown install state\n", nullptr, "10.2.8", "grant", true},
         {"TextsMissing", {}, "", [](Stage& s) { return fs::remove(s.contents() + "/InstallerFiles/Strings.ini"); },
-         "", {"alert \"Can't open Strings.ini\""}, "", 1, "Can't open Strings.ini\n", nullptr, "10.2.8", "grant",
-         true},
+         "", {"alert \"Can't open Strings.ini\""}, "", 1, "Can't open Strings.ini\n",
+         [](const EmulatedMac& mac) { EXPECT_TRUE(contains(mac.log(), "InstApp->Can't open Strings.ini\n")); },
+         "10.2.8", "grant", true},
         {"ConfigurationMissing", {}, "",
          [](Stage& s) { return fs::remove(s.contents() + "/InstallerFiles/Installer.ini"); }, "",
          {"alert \"Can't open Installer.ini\""}, "", 1, "Can't open Installer.ini\n", nullptr, "10.2.8", "grant",
@@ -325,7 +326,7 @@ const std::vector<Ending>& endings()
              return true;
          },
          "", none, "", 2, "No display and no action script: set DISPLAY or WAYLAND_DISPLAY"},
-        {"DefaultVolume", {"2", "INSTALL"}, install,
+        {"DefaultVolumeAcrossTheRelaunch", {}, "click 1051\nclick 1051\nclick 1051\n",
          [](Stage& s) {
              s.mac.settings.push_back("PLATFORM_ROOT=");
              s.mac.settings.push_back("XDG_DATA_HOME=" + (s.mac.folder / "data"));
