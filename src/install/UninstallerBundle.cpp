@@ -83,9 +83,14 @@ bool setStartState(short vRefNum, long contentsDirID)
 
 } // namespace
 
+bool isUninstallerName(const char* name)
+{
+    return isPlainName(name, kMaxProcessNameLength);
+}
+
 bool checkUninstallerName(const char* name)
 {
-    if (isPlainName(name, kMaxProcessNameLength))
+    if (isUninstallerName(name))
         return false;
     String message;
     message.format("Invalid UNINSTALL name \"%s\" in Strings.ini", name);

@@ -10,7 +10,8 @@
 bool installUninstaller(short srcVRefNum, long srcDirID, short dstVRefNum, long dstDirID);
 
 // The uninstaller's name is the name of its bundle (with ".app"), of its
-// executable and of its process: a plain name of at most 31 bytes. For any
-// other name this sets failed and errorText, writes an error line and
-// returns true.
+// executable and of its process: a plain name of at most 31 bytes.
+bool isUninstallerName(const char* name);
+// For any other name this sets failed and errorText, writes an error line
+// and returns true.
 bool checkUninstallerName(const char* name);

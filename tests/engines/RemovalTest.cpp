@@ -228,6 +228,8 @@ TEST(RemovalSteps, AnEarlierInstallationIsKnownByItsUninstallerBundle)
         {"bundle absent", "ProgramFilesDir = DSL Modem\n", "DSL Modem/DSL Modem Control", false},
         {"program folder missing", "ProgramFilesDir = Other\n", "DSL Modem/Uninstall DSL Modem.app/Contents", false},
         {"no program folder configured", "", "Uninstall DSL Modem.app/Contents", false},
+        {"a program folder that climbs", "ProgramFilesDir = :DSL Modem\n",
+         "../DSL Modem/Uninstall DSL Modem.app/Contents", false},
     };
     for (const Case& c : cases) {
         EngineVolume volume("9.2.2");
