@@ -26,8 +26,9 @@
 
 namespace {
 
-// Deeper layouts are refused as they are read: the window and the panes are
-// built, and the layout is released, one level of nesting at a time.
+// Panes are built, and a layout released, by recursion over its nesting:
+// deeper layouts are refused as they are read, long before they could
+// exhaust the stack.
 constexpr std::size_t kMaxNesting = 32;
 
 struct Line {

@@ -36,22 +36,27 @@ bool CIniFile::load(short vRefNum, long dirID, const char* name)
     if (result != noErr || count != size)
         return true;
 
-    int length = int(size);
-    int position = 0;
-    String line;
-    while (!readLineFromBuf(&line, data.get(), length, &position))
-        lines.push_back(line);
-    // A last line without a line end is a line like any other.
-    if (position < length) {
-        line.assign(std::string(data.get() + position, length - position).c_str());
-        line.trim();
-        lines.push_back(line);
-    }
-
+    lines = readLines(data.get(), int(size));
     fileSpec = spec;
     loaded = true;
     modified = false;
     return false;
+}
+
+std::list<String> CIniFile::readLines(const char* data, int length)
+{
+    std::list<String> read;
+    int position = 0;
+    String line;
+    while (!readLineFromBuf(&line, data, length, &position))
+        read.push_back(line);
+    // A last line without a line end is a line like any other.
+    if (position < length) {
+        line.assign(std::string(data + position, std::size_t(length - position)).c_str());
+        line.trim();
+        read.push_back(line);
+    }
+    return read;
 }
 
 bool CIniFile::unload()

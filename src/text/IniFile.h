@@ -34,6 +34,9 @@ public:
     bool findSection(std::list<String>::iterator& it, const char* section);
     bool findKey(std::list<String>::iterator& it, const char* key, const char* section);
 
+    // The lines of an INI text of length bytes, trimmed, as load keeps them.
+    static std::list<String> readLines(const char* data, int length);
+
     static String parseKey(const char* line);
     static String parseValue(const char* line);
 
