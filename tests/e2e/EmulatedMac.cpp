@@ -75,6 +75,18 @@ int EmulatedMac::run(const std::string& program, const std::vector<std::string>&
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string EmulatedMac::errors() const
+{
+    std::istringstream all(folder.read("stderr"));
+    std::string errors, line;
+    while (std::getline(all, line)) {
+        bool sanitizerWarning = line.rfind("==", 0) == 0 && line.find("==WARNING: ") != std::string::npos;
+        if (!sanitizerWarning)
+            errors += line + "\n";
+    }
+    return errors;
+}
+
 bool EmulatedMac::volumeProcessesRunning() const
 {
     std::string prefix = volume() + "/";
