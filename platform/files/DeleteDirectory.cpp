@@ -66,7 +66,7 @@ OSErr deleteContents(int folder)
         }
         if (unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0) != 0)
             keep(errno == EEXIST ? OSErr(fBsyErr) : macErrorOf(errno, HostOperation::remove));
-        else
+        else if (fileActivityWatched())
             noteFileActivity(macNameOf(name));
     }
     closedir(listing);

@@ -15,6 +15,11 @@ FileActivityProc SetFileActivityProc(FileActivityProc proc)
     return previous;
 }
 
+bool fileActivityWatched()
+{
+    return watcher != nullptr;
+}
+
 void noteFileActivity(const std::string& itemName)
 {
     if (watcher)

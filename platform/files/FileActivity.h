@@ -13,6 +13,8 @@ using FileActivityProc = void (*)(const std::string& itemName);
 
 // Sets the watcher (null: none) and returns the one it replaces.
 FileActivityProc SetFileActivityProc(FileActivityProc proc);
+// Whether a watcher is set: a caller that must make the name first asks.
+bool fileActivityWatched();
 // Tells the watcher, if there is one, about an item.
 void noteFileActivity(const std::string& itemName);
 

@@ -74,7 +74,7 @@ std::vector<String> listed(const char* key)
 {
     std::vector<String> entries;
     getStrTokens(entries, readSystemInfo(key));
-    std::erase_if(entries, [](const String& entry) { return entry.isEmpty() || std::strchr(entry, ':'); });
+    std::erase_if(entries, [](const String& entry) { return !isPlainName(entry); });
     return entries;
 }
 
@@ -151,7 +151,7 @@ long countItemsToRemove()
 {
     long items = 0;
     String programFolder = readSystemInfo("ProgramFilesDir");
-    if (!programFolder.isEmpty() && !std::strchr(programFolder, ':'))
+    if (isPlainName(programFolder))
         items += countTree(kApplicationsFolderType, programFolder);
     bool osx = isOsx();
     for (const String& driver : listed(osx ? "RemoveDriversOsx" : "RemoveDriversOs9"))
