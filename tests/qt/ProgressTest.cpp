@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "QtWizardRun.h"
@@ -26,6 +27,7 @@ constexpr int kPayloadFiles = 3000;
 // folders of Mac OS X.
 void addPayload(WizardBundle& bundle)
 {
+    std::ofstream(bundle.contents() + "/InstallerFiles/Strings.ini", std::ios::app) << "UNINSTALL = Uninstall Modem\n";
     bundle.writeInstallerIni("DriverType = WAN\nProgramFilesDir = Modem\nOsx2DriverDir = Drivers\n"
                              "RemoveDriversOsx = Modem.kext\nRemoveModemScriptsOsx = Modem Script\n");
     for (const char* file : {"PkgInfo", "Info.plist", "Resources/Uninstall.icns", "OSX/ModemScripts/Modem Script",

@@ -3,6 +3,7 @@
 #include "tests/support/RecordedLines.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "ui/HeadlessBackend.h"
 #include "ui/LProgressBar.h"
 #include "ui/LStream.h"
 #include "ui/LayoutParser.h"
@@ -12,6 +13,7 @@ TEST(ProgressBar, KeepsItsValueWithinItsMaximumAndTranscribesEachTenthReached)
     TempFolder folder;
     ScopedEnv env;
     env.set("PLATFORM_TRANSCRIPT", folder / "transcript");
+    ToolboxBackend::Install(std::make_unique<HeadlessBackend>());
     std::vector<LayoutNode> layouts = LayoutParser::parse("window 1 'wind' {\n    pane 1029 'pbar' {\n        max 1000\n    }\n}\n");
     LStream stream(layouts.at(0).children.at(0));
     LProgressBar bar(&stream);
