@@ -5,13 +5,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
 namespace {
 
 constexpr int openFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+
+// The user who gave this program the administrator right through sudo or
+// pkexec, as they tell it.
+bool isInvokingUser(uid_t owner)
+{
+    for (const char* variable : {"SUDO_UID", "PKEXEC_UID"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value && std::to_string(owner) == value)
+            return true;
+    }
+    return false;
+}
+
+bool isTrusted(uid_t owner)
+{
+    return owner == ::geteuid() || owner == 0 || (::geteuid() == 0 && isInvokingUser(owner));
+}
 
 } // namespace
 
@@ -68,7 +87,7 @@ std::string HeldItem::open(const std::string& path)
     // user's link to a file that is not theirs.
     if (!folder && status.st_nlink > 1)
         return "it is a file with more than one link";
-    if (status.st_uid != ::geteuid() && status.st_uid != 0)
+    if (!isTrusted(status.st_uid))
         return "it belongs to another user";
     return "";
 }

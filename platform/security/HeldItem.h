@@ -3,8 +3,9 @@
 // until the tool has it, so that nothing put at its path afterwards is
 // reached. It is reached from "/" one name at a time without following a
 // symbolic link anywhere on the way, and it must be a real folder, or a file
-// with one link, owned by the user this program runs as or by the
-// administrator: anything else may be another user's doing.
+// with one link, owned by the user this program runs as, by the
+// administrator, or by the user who gave it the right through sudo or pkexec:
+// anything else may be another user's doing.
 
 #include <string>
 
