@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Askpass.h"
 #include "files/Files.h"
 #include "security/PrivilegedLauncher.h"
 #include "system/UtilsOsx.h"
@@ -98,7 +99,9 @@ protected:
         writeProgram(folder / "bin/sudo",
                      sudoStatus >= 0 ? "exit " + std::to_string(sudoStatus) + "\n"
                                      : "options=\nwhile [ \"$1\" != -- ]; do options=\"$options$1 \"; shift; done\n"
-                                       "echo \"$options$SUDO_ASKPASS\" > '" + sudoOptions + "'\nshift\nexec \"$@\"\n");
+                                       "[ -z \"$MACPLATFORM_ASKPASS\" ] || dialog=' (dialog)'\n"
+                                       "echo \"$options$SUDO_ASKPASS$dialog\" > '" + sudoOptions + "'\n"
+                                       "shift\nexec \"$@\"\n");
         writeProgram(folder / "bin/pkexec",
                      pkexecStatus >= 0 ? "exit " + std::to_string(pkexecStatus) + "\n" : "exec \"$@\"\n");
         env.set("PATH", folder / "bin" + ":" + std::getenv("PATH"));
@@ -330,18 +333,24 @@ TEST_F(PrivilegedCommandsTest, AuthorizeAndExecuteStartsTheProgramWithItsArgumen
     EXPECT_TRUE(log().empty());
 }
 
-// sudo asks through the helper the user chose, else on the terminal: this
-// test program has no password dialog of its own, display or not.
-TEST_F(PrivilegedCommandsTest, SudoAsksThroughTheChosenHelperOrTheTerminal)
+// sudo asks through the helper the user chose, else through the program's
+// own password dialog when there is a display and the program has one, else
+// on the terminal.
+TEST_F(PrivilegedCommandsTest, SudoAsksThroughTheChosenHelperTheDialogOrTheTerminal)
 {
+    std::string self = fs::read_symlink("/proc/self/exe");
     struct Case {
         const char* askpass;
         const char* display;
+        bool hasDialog;
         std::string options;
     } cases[] = {
-        {"/usr/local/bin/my-askpass", nullptr, "-A /usr/local/bin/my-askpass"},
-        {nullptr, nullptr, ""},
-        {nullptr, ":99", ""},
+        {"/usr/local/bin/my-askpass", nullptr, false, "-A /usr/local/bin/my-askpass"},
+        {nullptr, nullptr, false, ""},
+        {nullptr, ":99", false, ""},
+        {nullptr, nullptr, true, ""},
+        {nullptr, ":99", true, "-A " + self + " (dialog)"},
+        {"/usr/local/bin/my-askpass", ":99", true, "-A /usr/local/bin/my-askpass"},
     };
     useStandIns();
     env.set("PLATFORM_AUTH", "sudo");
@@ -349,6 +358,8 @@ TEST_F(PrivilegedCommandsTest, SudoAsksThroughTheChosenHelperOrTheTerminal)
         SCOPED_TRACE(c.options);
         c.askpass ? env.set("SUDO_ASKPASS", c.askpass) : env.unset("SUDO_ASKPASS");
         c.display ? env.set("DISPLAY", c.display) : env.unset("DISPLAY");
+        if (c.hasDialog)
+            platform::Askpass::makeAvailable();
         fs::remove(folder / "sudo options");
         EXPECT_FALSE(setPermissions(vRefNum, dirID, "Driver.kext", "755", nullptr));
         EXPECT_EQ(readLines(folder / "sudo options"), std::vector<std::string>{c.options});
