@@ -108,6 +108,30 @@ TEST(PrivilegedRoad, AControlPanelNamedAsTheInstallerLeavesTheInstallerRunning)
     EXPECT_TRUE(installed(mac));
 }
 
+// polkit's pkexec ends with 126 when its dialog was dismissed and 127 when
+// the right was refused; a stand-in does the same, as no polkit runs here.
+TEST(PrivilegedRoad, ADismissedOrRefusedPkexecPromptFailsTheRemoval)
+{
+    for (int status : {126, 127}) {
+        SCOPED_TRACE(status);
+        EmulatedMac mac("10.2.8");
+        mac.run(mac.installer(), {}, installScript);
+        ASSERT_TRUE(installed(mac));
+        fs::remove(mac.folder / "transcript");
+        fs::create_directory(mac.folder / "bin");
+        std::ofstream(mac.folder / "bin/pkexec") << "#!/bin/sh\nexit " << status << "\n";
+        fs::permissions(mac.folder / "bin/pkexec", fs::perms::owner_all);
+        mac.settings = {"PATH=" + mac.folder / "bin" + ":" + std::getenv("PATH")};
+
+        mac.run(mac.uninstaller(), {}, "click 1051\nclick 1051\n", "pkexec");
+
+        EXPECT_EQ(mac.lines("auth-denied"), Events{"auth-denied"});
+        EXPECT_EQ(mac.lines("alert"), Events{"alert \"Authorization failed\""});
+        EXPECT_EQ(mac.processCount(), 1u);
+        EXPECT_TRUE(installed(mac));
+    }
+}
+
 // A real user with a real password, asked by real sudo through an askpass
 // program that gives the password the test chose.
 class SudoRoad : public ::testing::Test {
