@@ -57,7 +57,7 @@ bool EmulatedMac::exists(const std::string& relative) const
     return fs::symlink_status(volume() + "/" + relative, error).type() != fs::file_type::not_found;
 }
 
-void EmulatedMac::run(const std::string& program, const std::vector<std::string>& arguments,
+int EmulatedMac::run(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& script, const std::string& auth)
 {
     std::ofstream(folder / "script") << script;
@@ -74,16 +74,30 @@ void EmulatedMac::run(const std::string& program, const std::vector<std::string>
         size_t equals = setting.find('=');
         command += " export " + setting.substr(0, equals) + "=" + quoted(setting.substr(equals + 1)) + ";";
     }
-    command += " exec ";
+    // A program that never ends is stopped: its status then tells.
+    command += " exec timeout -k 5 60 ";
     if (!user.empty())
         command += "setpriv --reuid=" + user + " --regid=" + user + " --init-groups ";
     command += quoted(program);
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
-    command += " >/dev/null 2>&1";
-    std::system(command.c_str());
+    command += " >/dev/null 2>" + quoted(folder / "stderr");
+    int status = std::system(command.c_str());
     for (int i = 0; i < 1500 && volumeProcessesRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string EmulatedMac::errors() const
+{
+    std::istringstream all(folder.read("stderr"));
+    std::string errors, line;
+    while (std::getline(all, line)) {
+        bool sanitizerWarning = line.rfind("==", 0) == 0 && line.find("==WARNING: ") != std::string::npos;
+        if (!sanitizerWarning)
+            errors += line + "\n";
+    }
+    return errors;
 }
 
 bool EmulatedMac::volumeProcessesRunning() const
