@@ -190,3 +190,18 @@ TEST_F(HeadlessApplication, WithoutAResourceFileTheLayoutsComeFromTheExecutables
     LWindow::DisposeClosedWindows();
     EXPECT_THROW(LWindow::CreateWindow(301, nullptr), LException);
 }
+
+TEST_F(HeadlessApplication, AWindowWhosePaneCannotReadItsLayoutIsNotBuiltAndNothingStaysOpen)
+{
+    writeFile(folder, "Test.app/Contents/Resources/Test.rsrc",
+              "window 400 'wind' {\n    pane 5 'capt' {\n        frame 0 0 wide 20\n    }\n}\n");
+    RegisterClass_<LWindow>();
+    RegisterClass_<LCaption>();
+    try {
+        LWindow::CreateWindow(400, nullptr);
+        ADD_FAILURE() << "the window was built";
+    } catch (const LException& error) {
+        EXPECT_NE(std::string(error.what()).find("frame needs numbers"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(LWindow::OpenWindows(), std::vector<LWindow*>{});
+}
