@@ -107,8 +107,10 @@ void fail(const std::string& reason)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/dsl-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern))
+    // In memory where the machine has it: each input is written to a file,
+    // and ext4 flushes a file rewritten after truncation to disk.
+    std::string pattern = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/dsl-fuzz-XXXXXX");
+    if (!::mkdtemp(pattern.data()))
         fuzz::fail("cannot make a temporary folder");
     folderPath() = pattern;
     std::atexit(removeFolder);

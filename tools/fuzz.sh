@@ -23,6 +23,9 @@ tools/setup.sh --fuzz
 cmake -S . -B build-fuzz -DDSL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build-fuzz --target fuzzers -j"$(nproc)" >/dev/null
 
+# The picture decoder's threads would only wait for each other on inputs
+# this small, and take the core that the fuzzer needs.
+export OMP_NUM_THREADS=1
 failed=()
 for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
