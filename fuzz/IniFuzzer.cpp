@@ -22,19 +22,19 @@ long dirID = 0;
 // a few of each keep every input quick.
 std::vector<Lookup> lookupsOf(const std::string& bytes)
 {
-    std::vector<std::string> sections = {"SystemInfo", "English", ""};
-    std::vector<std::string> keys = {"NextState", "Language", "Debug", "DriverType", "ProgramFilesDir", "CAPTION"};
-    String line;
-    int position = 0;
-    while (!readLineFromBuf(&line, bytes.data(), int(bytes.size()), &position) && keys.size() < 24) {
+    std::vector<std::string> sections = {"SystemInfo", "English"};
+    std::vector<std::string> keys = {"NextState", "Language", "Debug"};
+    for (const String& line : CIniFile::readLines(bytes.data(), int(bytes.size()))) {
+        if (keys.size() >= 12)
+            break;
         std::string text(line);
         if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
             sections.push_back(text.substr(1, text.size() - 2));
         else
             keys.push_back(std::string(CIniFile::parseKey(text.c_str())));
     }
-    if (sections.size() > 8)
-        sections.resize(8);
+    if (sections.size() > 4)
+        sections.resize(4);
     std::vector<Lookup> lookups;
     for (const std::string& section : sections) {
         for (const std::string& key : keys)

@@ -21,7 +21,10 @@ fi
 
 tools/setup.sh --fuzz
 cmake -S . -B build-fuzz -DDSL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build build-fuzz --target fuzzers -j"$(nproc)" >/dev/null
+if ! cmake --build build-fuzz --target fuzzers -j"$(nproc)" >build-fuzz/build.log 2>&1; then
+  tail -n 40 build-fuzz/build.log
+  exit 1
+fi
 
 # The picture decoder's threads would only wait for each other on inputs
 # this small, and take the core that the fuzzer needs.
