@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "FaultMac.h"
 
@@ -47,10 +48,17 @@ class KilledInstallation : public ::testing::TestWithParam<Moment> {};
 // ends complete, on its restart panel.
 TEST_P(KilledInstallation, IsFollowedByOneThatEndsComplete)
 {
-    FaultMac mac;
-    mac.makeSystemFolders();
-    FaultMac::Ending killed = mac.installKilledWhen([&] { return GetParam().holds(mac); });
-    ASSERT_EQ(killed.signal, SIGKILL) << "the installation ended before the moment came";
+    // On a busy machine a late moment may be seen only after the program
+    // has ended: then the run is made again, on a fresh machine.
+    std::unique_ptr<FaultMac> fresh;
+    FaultMac::Ending killed;
+    for (int attempt = 0; attempt < 3 && killed.signal != SIGKILL; ++attempt) {
+        fresh = std::make_unique<FaultMac>();
+        fresh->makeSystemFolders();
+        killed = fresh->installKilledWhen([&] { return GetParam().holds(*fresh); });
+    }
+    FaultMac& mac = *fresh;
+    ASSERT_EQ(killed.signal, SIGKILL) << "the installation ended before the moment came, three times";
     ASSERT_NE(mac.incompleteItems(), std::vector<std::string>{}) << "the kill came after the installation";
 
     FaultMac::Ending ending = mac.install();
