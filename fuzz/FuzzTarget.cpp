@@ -121,6 +121,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ::setenv("PLATFORM_ROOT", (folderPath() + "/volume").c_str(), 1);
     ::setenv("PLATFORM_UI", "headless", 1);
     ::setenv("PLATFORM_AUTH", "deny", 1);
+    // The picture decoder's temporary files too.
+    ::setenv("MAGICK_TMPDIR", folderPath().c_str(), 1);
+    ::setenv("TMPDIR", folderPath().c_str(), 1);
     for (const char* name : {"PLATFORM_SCRIPT", "PLATFORM_TRANSCRIPT", "PLATFORM_RESTART_COMMAND", "PLATFORM_SCREENSHOTS"})
         ::unsetenv(name);
     prepareFuzzTarget();
