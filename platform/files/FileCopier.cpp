@@ -1,12 +1,7 @@
-// The copy is created under its name only where that name is free (O_EXCL),
-// so an existing item is never replaced, and it is removed again when
-// anything fails, so no partial file is left. (An unnamed O_TMPFILE linked
-// into place at the end would hide the copy while it is written, but on ext4
-// it made copying many small files several times slower.) Data is cloned where
-// the file system can share blocks, else copied in the kernel
-// (copy_file_range), else through one buffer, so memory stays flat whatever
-// the file's size. The copy gets the default mode of a new file, never the
-// source's.
+// Data is cloned where the file system can share blocks, else copied in the
+// kernel (copy_file_range), else through one buffer, so memory stays flat
+// whatever the file's size. The copy gets the default mode of a new file,
+// never the source's.
 
 #include "files/FileCopier.h"
 
@@ -14,18 +9,22 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <ctime>
 #include <utility>
 #include <vector>
 
-#include "files/FinderMetadata.h"
+#include "files/Descriptor.h"
 #include "files/HostErrors.h"
-#include "files/MacNames.h"
+#include "files/MacDates.h"
+#include "files/MacMetadata.h"
+#include "files/PartialItems.h"
+#include "files/RegularFiles.h"
 #include "files/VolumeTable.h"
 
 namespace platform {
@@ -33,23 +32,6 @@ namespace platform {
 namespace {
 
 constexpr size_t kFallbackBufferSize = 64 * 1024;
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0)
-            close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-
-private:
-    int descriptor_;
-};
 
 OSErr copyThroughBuffer(int from, int to, char* buffer, size_t bufferSize)
 {
@@ -119,54 +101,43 @@ OSErr copyData(int from, int to, SInt64 length, char* buffer, size_t bufferSize)
     return copyThroughBuffer(from, to, buffer, bufferSize);
 }
 
-// Resource fork, Finder information and comment, from the open source to the
-// open copy. A file system without user attributes keeps the data without
-// them; running out of room is an error.
-OSErr copyMetadata(int from, int to)
-{
-    MacAttributes present = macAttributesOf(from);
-    std::pair<const char*, bool> attributes[] = {{kResourceForkAttribute, present.resourceFork},
-                                                 {kFinderInfoAttribute, present.finderInfo},
-                                                 {kFinderCommentAttribute, present.comment}};
-    for (auto [name, isPresent] : attributes) {
-        if (!isPresent)
-            continue;
-        auto value = readAttribute(from, name);
-        if (!value)
-            continue;
-        if (fsetxattr(to, name, value->data(), value->size(), 0) != 0 && (errno == ENOSPC || errno == EDQUOT))
-            return dskFulErr;
-    }
-    return noErr;
-}
-
 } // namespace
 
 FileCopier::FileCopier(const Item& source, const OpenFolder& folder, std::string diskName, char* buffer,
                        size_t bufferSize)
-    : source_(source), folder_(folder), diskName_(std::move(diskName)), buffer_(buffer), bufferSize_(bufferSize)
+    : source_(source), folder_(folder), diskName_(std::move(diskName)), metadataName_(metadataNameOf(diskName_)),
+      buffer_(buffer), bufferSize_(bufferSize)
 {
-}
-
-int FileCopier::openSource() const
-{
-    return openat(source_.atFolder(), source_.atName(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 OSErr FileCopier::copy()
 {
-    if (source_.isLink())
-        return copyLink();
-    Descriptor from(openSource());
-    if (!from.valid())
-        return macErrorOf(errno, HostOperation::open);
-    Descriptor to(openat(folder_.handle, diskName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         0666));
+    return source_.isLink() ? copyLink() : copyFile();
+}
+
+OSErr FileCopier::copyFile()
+{
+    int opened = -1;
+    if (OSErr err = openRegularFile(source_, O_RDONLY, &opened))
+        return err;
+    Descriptor from(opened);
+    AppleDouble metadata = metadataOfCopy();
+    sweepPartialItems(folder_);
+    std::string partial = partialItemName();
+    Descriptor to(openat(folder_.handle, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!to.valid())
         return macErrorOf(errno, HostOperation::create);
     OSErr err = fill(from.get(), to.get());
+    if (err == noErr)
+        err = placeMetadata(metadata);
+    if (err == noErr && renameat2(folder_.handle, partial.c_str(), folder_.handle, diskName_.c_str(),
+                                  RENAME_NOREPLACE) != 0) {
+        err = macErrorOf(errno, HostOperation::create);
+        if (!metadata.empty())
+            unlinkat(folder_.handle, metadataName_.c_str(), 0);
+    }
     if (err != noErr)
-        removeCopy(to.get());
+        unlinkat(folder_.handle, partial.c_str(), 0);
     return err;
 }
 
@@ -176,26 +147,60 @@ OSErr FileCopier::fill(int from, int to)
     OSErr err = noErr;
     if (length > 0 && !cloneData(from, to, source_.info.st_dev, folder_.device))
         err = copyData(from, to, length, buffer_, bufferSize_);
-    if (err == noErr)
-        err = copyMetadata(from, to);
     if (err != noErr)
         return err;
     struct timespec times[2] = {{0, UTIME_OMIT}, source_.info.st_mtim};
-    futimens(to, times);
+    if (futimens(to, times) != 0)
+        return macErrorOf(errno);
     return noErr;
 }
 
-// Removes the name of a failed copy while it still names that copy, never
-// an item another program has put in its place meanwhile.
-void FileCopier::removeCopy(int copy)
+// The source's metadata without its lock, and with its creation date where
+// the copy, born now with the source's modification date, would show another.
+AppleDouble FileCopier::metadataOfCopy() const
 {
-    struct stat made {};
-    struct stat named {};
-    if (fstat(copy, &made) == 0 && fstatat(folder_.handle, diskName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        made.st_dev == named.st_dev && made.st_ino == named.st_ino)
-        unlinkat(folder_.handle, diskName_.c_str(), 0);
+    AppleDouble metadata = metadataOf(source_);
+    metadata.setLocked(false);
+    UInt32 creation = creationDateOf(source_, metadata);
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (creation != creationDateOf(now, source_.info))
+        metadata.setDates(creation, modificationDateOf(source_.info), metadata.backupDate().value_or(0));
+    return metadata;
 }
 
+// Puts the copy's metadata in place, or clears away what an item of the
+// same name that no longer exists left there, so that the copy never shows
+// another item's metadata. Nothing is touched beside an existing item.
+OSErr FileCopier::placeMetadata(const AppleDouble& metadata)
+{
+    struct stat left {};
+    if (metadata.empty()) {
+        if (fstatat(folder_.handle, metadataName_.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && !nameTaken())
+            unlinkat(folder_.handle, metadataName_.c_str(), 0);
+        return noErr;
+    }
+    if (nameTaken())
+        return dupFNErr;
+    std::optional<std::string> bytes = metadata.serialize();
+    if (!bytes)
+        return dskFulErr;
+    int error = placeFile(folder_.handle, "", metadataName_, *bytes, true);
+    if (error == EEXIST) {
+        unlinkat(folder_.handle, metadataName_.c_str(), 0);
+        error = placeFile(folder_.handle, "", metadataName_, *bytes, true);
+    }
+    return error ? macErrorOf(error, HostOperation::create) : OSErr(noErr);
+}
+
+bool FileCopier::nameTaken() const
+{
+    struct stat existing {};
+    return fstatat(folder_.handle, diskName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A link is made under its name in one step, which fails where the name is
+// taken.
 OSErr FileCopier::copyLink()
 {
     std::vector<char> target(std::max<size_t>(size_t(source_.info.st_size) + 1, PATH_MAX));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/HostErrors.h"
+#include "files/MacMetadata.h"
 
 namespace platform {
 
@@ -22,14 +23,16 @@ using Names = std::vector<std::string>;
 
 constexpr size_t kKeptListings = 64;
 
-// The sorted names of an open folder stream, which is closed. 0 or an errno.
+// The sorted names of the items in an open folder stream, which is closed:
+// neither "." and ".." nor the metadata kept beside the items. 0 or an errno.
 int readNames(DIR* folder, Names* names)
 {
     names->clear();
     errno = 0;
     while (dirent* entry = readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names->emplace_back(entry->d_name);
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && !isMetadataName(name))
+            names->emplace_back(name);
     }
     int error = errno;
     closedir(folder);

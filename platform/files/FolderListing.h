@@ -1,10 +1,10 @@
 #pragma once
 // The items of a host folder in index order (by name, byte for byte, as the
-// Mac's catalog orders them). Index 1 reads the folder afresh; later indices
-// reuse that listing, so reading a folder item by item costs one listing,
-// not one per item. The caller asks for a fresh listing when the kept one
-// falls behind the folder: at a name that has gone, or past its end, where
-// items added meanwhile would show.
+// Mac's catalog orders them), without the metadata kept beside them. Index 1
+// reads the folder afresh; later indices reuse that listing, so reading a
+// folder item by item costs one listing, not one per item. The caller asks
+// for a fresh listing when the kept one falls behind the folder: at a name
+// that has gone, or past its end, where items added meanwhile would show.
 
 #include <string>
 

@@ -1,0 +1,15 @@
+#pragma once
+// Opening an item that must be a regular file, never following a symbolic
+// link and never waiting: a named pipe, a socket or a device is refused with
+// afpObjectTypeErr without being opened (and, should one take the item's
+// place meanwhile, closed again at once).
+
+#include "core/MacTypes.h"
+#include "files/ItemLocator.h"
+
+namespace platform {
+
+// flags: the access mode and any further open flags.
+OSErr openRegularFile(const Item& item, int flags, int* descriptor);
+
+} // namespace platform
