@@ -396,6 +396,57 @@ TEST_F(MoreFilesTest, DeleteDirectoryRemovesLockedItemsAndLinksButNothingOutside
     EXPECT_EQ(filetest::readFile(root / "outside/keep"), "keep");
 }
 
+// File systems mounted for one test, unmounted at its end whatever happens.
+class Mounts {
+public:
+    ~Mounts()
+    {
+        for (auto at = points_.rbegin(); at != points_.rend(); ++at)
+            umount2(at->c_str(), MNT_DETACH);
+    }
+    bool mount(const std::string& source, const std::string& point, const char* type, unsigned long flags)
+    {
+        if (::mount(source.c_str(), point.c_str(), type, flags, nullptr) != 0)
+            return false;
+        points_.push_back(point);
+        return true;
+    }
+
+private:
+    std::vector<std::string> points_;
+};
+
+// A deletion stays on the folder's own file system: what is mounted inside
+// the tree stays with everything under it, and the rest goes.
+TEST_F(MoreFilesTest, DeleteDirectoryLeavesWhatIsMountedInsideTheTree)
+{
+    for (const char* folder : {"src/tree", "src/tree/inner", "src/tree/inner/volume", "src/tree/bound", "outside",
+                               "src/mounted"})
+        ASSERT_EQ(mkdir((root / folder).c_str(), 0777), 0);
+    filetest::writeFile(root / "src/tree/a", "a");
+    filetest::writeFile(root / "src/tree/inner/b", "b");
+    filetest::writeFile(root / "outside/safe", "safe");
+    appledouble::writeBeside(root / "src/tree/inner/volume", {{appledouble::kComment, "the volume's own"}});
+    Mounts mounts;
+    if (!mounts.mount("tmpfs", root / "src/tree/inner/volume", "tmpfs", 0) ||
+        !mounts.mount(root / "outside", root / "src/tree/bound", nullptr, MS_BIND) ||
+        !mounts.mount("tmpfs", root / "src/mounted", "tmpfs", 0))
+        GTEST_SKIP() << "mounting is not permitted here";
+    filetest::writeFile(root / "src/tree/inner/volume/kept", "kept");
+    filetest::writeFile(root / "src/mounted/kept", "kept");
+
+    EXPECT_EQ(DeleteDirectory(-1, srcDir, Pascal("tree")), fBsyErr);
+    EXPECT_EQ(filetest::readFile(root / "src/tree/inner/volume/kept"), "kept");
+    EXPECT_EQ(filetest::readFile(root / "outside/safe"), "safe");
+    EXPECT_EQ(filetest::readFile(root / "src/tree/bound/safe"), "safe");
+    EXPECT_EQ(metadataEntry(root / "src/tree/inner/volume", appledouble::kComment), "the volume's own");
+    EXPECT_FALSE(filetest::exists(root / "src/tree/a"));
+    EXPECT_FALSE(filetest::exists(root / "src/tree/inner/b"));
+
+    EXPECT_EQ(DeleteDirectory(-1, srcDir, Pascal("mounted")), fBsyErr) << "a folder that is itself a mount point";
+    EXPECT_EQ(filetest::readFile(root / "src/mounted/kept"), "kept");
+}
+
 TEST_F(MoreFilesTest, LookupsOfItemsAndFolders)
 {
     filetest::writeFile(root / "src/file", "x");
