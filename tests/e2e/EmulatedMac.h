@@ -5,6 +5,8 @@
 // headless, driven by an action script; the run is over when no process of
 // the volume is left, whichever process relaunched which.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ public:
     // action script, and waits until every process it led to has ended.
     void run(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
              const std::string& auth = "grant");
+    // Starts program the same way and returns at once with its process id.
+    pid_t start(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
+                const std::string& auth = "grant");
+    // Waits until no process of the volume is left.
+    void waitForTheRun() const;
 
     std::string volume() const { return folder / "volume"; }
     std::string installer() const { return volume() + "/Installer.app/Contents/MacOS/Installer"; }
