@@ -26,8 +26,6 @@ OSErr openRegularFile(const Item& item, int flags, int* descriptor)
         close(opened);
         return afpObjectTypeErr;
     }
-    // Reads and writes of the data wait as they always do.
-    fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
     *descriptor = opened;
     return noErr;
 }
