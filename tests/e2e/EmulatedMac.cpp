@@ -1,6 +1,5 @@
 #include "EmulatedMac.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,36 +52,22 @@ bool EmulatedMac::exists(const std::string& relative) const
     return fs::symlink_status(volume() + "/" + relative, error).type() != fs::file_type::not_found;
 }
 
-void EmulatedMac::run(const std::string& program, const std::vector<std::string>& arguments,
+int EmulatedMac::run(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& script, const std::string& auth)
 {
-    pid_t started = start(program, arguments, script, auth);
-    waitpid(started, nullptr, 0);
+    // A program that never ends is stopped: its status then tells.
+    int status = std::system(("timeout -k 5 60 " + commandLine(program, arguments, script, auth)).c_str());
     waitForTheRun();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 pid_t EmulatedMac::start(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& script, const std::string& auth)
 {
-    std::ofstream(folder / "script") << script;
-    std::vector<std::string> command = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "PLATFORM_UI=headless",
-                                        "PLATFORM_ROOT=" + volume(), "PLATFORM_SYSTEM_VERSION=" + systemVersion,
-                                        "PLATFORM_AUTH=" + auth, "PLATFORM_SCRIPT=" + folder / "script",
-                                        "PLATFORM_TRANSCRIPT=" + folder / "transcript",
-                                        "PLATFORM_RESTART_COMMAND=touch " + quoted(folder / "restarted")};
-    command.insert(command.end(), settings.begin(), settings.end());
-    command.push_back(program);
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : command)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::string command = "exec " + commandLine(program, arguments, script, auth);
     pid_t child = fork();
     if (child == 0) {
-        int devNull = ::open("/dev/null", O_RDWR);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        execvp(argv[0], argv.data());
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return child;
@@ -92,6 +77,35 @@ void EmulatedMac::waitForTheRun() const
 {
     for (int i = 0; i < 1500 && volumeProcessesRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+std::string EmulatedMac::commandLine(const std::string& program, const std::vector<std::string>& arguments,
+                                     const std::string& script, const std::string& auth)
+{
+    std::ofstream(folder / "script") << script;
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PLATFORM_UI=headless PLATFORM_ROOT=" + quoted(volume()) +
+                          " PLATFORM_SYSTEM_VERSION=" + systemVersion + " PLATFORM_AUTH=" + auth +
+                          " PLATFORM_SCRIPT=" + quoted(folder / "script") +
+                          " PLATFORM_TRANSCRIPT=" + quoted(folder / "transcript") +
+                          " PLATFORM_RESTART_COMMAND=" + quoted("touch " + folder / "restarted");
+    for (const std::string& setting : settings)
+        command += " " + quoted(setting);
+    command += " " + quoted(program);
+    for (const std::string& argument : arguments)
+        command += " " + quoted(argument);
+    return command + " >/dev/null 2>" + quoted(folder / "stderr");
+}
+
+std::string EmulatedMac::errors() const
+{
+    std::istringstream all(folder.read("stderr"));
+    std::string errors, line;
+    while (std::getline(all, line)) {
+        bool sanitizerWarning = line.rfind("==", 0) == 0 && line.find("==WARNING: ") != std::string::npos;
+        if (!sanitizerWarning)
+            errors += line + "\n";
+    }
+    return errors;
 }
 
 bool EmulatedMac::volumeProcessesRunning() const

@@ -18,9 +18,14 @@ public:
 
     // Starts program (a path inside the volume) with the arguments and the
     // action script, and waits until every process it led to has ended.
-    void run(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
-             const std::string& auth = "grant");
-    // Starts program the same way and returns at once with its process id.
+    // Gives the exit status of the program started (not of those it
+    // relaunched); what it wrote to standard error is in errors(), without
+    // the sanitizers' warnings about the fibers.
+    int run(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
+            const std::string& auth = "grant");
+    std::string errors() const;
+    // Starts program the same way, without a time limit, and returns at
+    // once with its process id.
     pid_t start(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
                 const std::string& auth = "grant");
     // Waits until no process of the volume is left.
@@ -46,6 +51,9 @@ public:
     std::vector<std::string> settings;
 
 private:
+    // The shell command that runs program on the volume, its script written.
+    std::string commandLine(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& script, const std::string& auth);
     bool volumeProcessesRunning() const;
     std::string systemVersion;
 };
