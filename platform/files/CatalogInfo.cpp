@@ -31,7 +31,8 @@ OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
         return err;
     for (bool fresh = index == 1;; fresh = true) {
         std::string diskName;
-        err = folderItemName(folder, index, fresh, &diskName);
+        bool hasMetadata = false;
+        err = folderItemName(folder, index, fresh, &diskName, &hasMetadata);
         if (err == fnfErr && !fresh)
             continue;
         if (err != noErr)
@@ -39,8 +40,10 @@ OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
         int hostError = itemInFolder(folder, diskName, item);
         if (hostError == ENOENT && !fresh)
             continue;
-        if (hostError == 0)
+        if (hostError == 0) {
+            item->hasMetadata = hasMetadata;
             return noErr;
+        }
         return table.stillExists(folder) ? macErrorOf(hostError) : OSErr(dirNFErr);
     }
 }

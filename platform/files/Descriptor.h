@@ -17,6 +17,12 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return descriptor_; }
+    void reset(int descriptor)
+    {
+        if (descriptor_ >= 0)
+            close(descriptor_);
+        descriptor_ = descriptor;
+    }
     bool valid() const { return descriptor_ >= 0; }
 
 private:

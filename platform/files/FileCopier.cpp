@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "files/Descriptor.h"
+#include "files/FolderListing.h"
 #include "files/HostErrors.h"
 #include "files/MacDates.h"
 #include "files/MacMetadata.h"
@@ -123,20 +124,31 @@ OSErr FileCopier::copyFile()
     Descriptor from(opened);
     AppleDouble metadata = metadataOfCopy();
     sweepPartialItems(folder_);
-    std::string partial = partialItemName();
-    Descriptor to(openat(folder_.handle, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!to.valid())
-        return macErrorOf(errno, HostOperation::create);
+    // An unnamed file, linked under its name once it is whole, leaves
+    // nothing behind when the process dies; where the file system makes none,
+    // a file of a partial name is moved into place instead.
+    Descriptor to(createUnnamedFile(folder_));
+    std::string partial;
+    if (!to.valid()) {
+        partial = partialItemName();
+        to.reset(openat(folder_.handle, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!to.valid())
+            return macErrorOf(errno, HostOperation::create);
+    }
     OSErr err = fill(from.get(), to.get());
     if (err == noErr)
         err = placeMetadata(metadata);
-    if (err == noErr && renameat2(folder_.handle, partial.c_str(), folder_.handle, diskName_.c_str(),
-                                  RENAME_NOREPLACE) != 0) {
-        err = macErrorOf(errno, HostOperation::create);
-        if (!metadata.empty())
-            unlinkat(folder_.handle, metadataName_.c_str(), 0);
+    if (err == noErr) {
+        int placed = partial.empty() ? linkUnnamedFile(to.get(), folder_, diskName_)
+                                     : renameat2(folder_.handle, partial.c_str(), folder_.handle, diskName_.c_str(),
+                                                 RENAME_NOREPLACE);
+        if (placed != 0) {
+            err = macErrorOf(errno, HostOperation::create);
+            if (!metadata.empty())
+                unlinkat(folder_.handle, metadataName_.c_str(), 0);
+        }
     }
-    if (err != noErr)
+    if (err != noErr && !partial.empty())
         unlinkat(folder_.handle, partial.c_str(), 0);
     return err;
 }
@@ -169,17 +181,14 @@ AppleDouble FileCopier::metadataOfCopy() const
     return metadata;
 }
 
-// Puts the copy's metadata in place, or clears away what an item of the
-// same name that no longer exists left there, so that the copy never shows
-// another item's metadata. Nothing is touched beside an existing item.
+// Puts the copy's metadata in place where its name is free. Metadata that
+// an item of the same name left behind is replaced; beside an existing item
+// nothing is touched. (What ended copies left in the folder, the sweep
+// before the copy has removed.)
 OSErr FileCopier::placeMetadata(const AppleDouble& metadata)
 {
-    struct stat left {};
-    if (metadata.empty()) {
-        if (fstatat(folder_.handle, metadataName_.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && !nameTaken())
-            unlinkat(folder_.handle, metadataName_.c_str(), 0);
+    if (metadata.empty())
         return noErr;
-    }
     if (nameTaken())
         return dupFNErr;
     std::optional<std::string> bytes = metadata.serialize();
@@ -190,6 +199,7 @@ OSErr FileCopier::placeMetadata(const AppleDouble& metadata)
         unlinkat(folder_.handle, metadataName_.c_str(), 0);
         error = placeFile(folder_.handle, "", metadataName_, *bytes, true);
     }
+    forgetFolderListing(folder_.device, folder_.inode);
     return error ? macErrorOf(error, HostOperation::create) : OSErr(noErr);
 }
 

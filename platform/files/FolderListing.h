@@ -13,8 +13,12 @@
 
 namespace platform {
 
-// The disk name of the index-th item (1 upward); fnfErr after the last.
-OSErr folderItemName(const OpenFolder& folder, SInt16 index, bool fresh, std::string* diskName);
+// The disk name of the index-th item (1 upward) and whether the listing
+// showed metadata beside it; fnfErr after the last.
+OSErr folderItemName(const OpenFolder& folder, SInt16 index, bool fresh, std::string* diskName, bool* hasMetadata);
+// Drops the kept listing of a folder, after metadata was written or removed
+// there, so that the next reading by index sees it.
+void forgetFolderListing(dev_t device, ino_t inode);
 // The number of items in the folder name inside folder (AT_FDCWD: a path),
 // 0 when it cannot be read.
 UInt16 folderItemCount(int folder, const char* name);

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "files/Descriptor.h"
+#include "files/FolderListing.h"
 #include "files/MacDates.h"
 #include "files/PartialItems.h"
 #include "files/VolumeTable.h"
@@ -111,7 +112,7 @@ std::string metadataNameOf(const std::string& diskName)
 MetadataSummary metadataSummaryOf(const Item& item)
 {
     MetadataSummary summary;
-    if (item.isLink())
+    if (item.isLink() || item.hasMetadata == false)
         return summary;
     std::optional<SInt64> forkLength;
     if (std::optional<AppleDouble> read = readCompanion(item, false, kLargestSummaryEntry, &forkLength)) {
@@ -123,7 +124,7 @@ MetadataSummary metadataSummaryOf(const Item& item)
 
 AppleDouble metadataOf(const Item& item)
 {
-    if (item.isLink())
+    if (item.isLink() || item.hasMetadata == false)
         return AppleDouble();
     std::optional<SInt64> forkLength;
     return readCompanion(item, true, SIZE_MAX, &forkLength).value_or(AppleDouble());
@@ -140,14 +141,22 @@ AppleDouble metadataOfHostFile(const std::string& path)
 int writeMetadata(const Item& item, const AppleDouble& metadata)
 {
     Place place = placeOf(item);
+    int error = 0;
     if (metadata.empty()) {
         std::string path = place.prefix + place.name;
-        return unlinkat(place.folder, path.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+        if (unlinkat(place.folder, path.c_str(), 0) != 0)
+            return errno == ENOENT ? 0 : errno;
+    } else {
+        std::optional<std::string> bytes = metadata.serialize();
+        if (!bytes)
+            return EFBIG;
+        error = placeFile(place.folder, place.prefix, place.name, *bytes, false);
     }
-    std::optional<std::string> bytes = metadata.serialize();
-    if (!bytes)
-        return EFBIG;
-    return placeFile(place.folder, place.prefix, place.name, *bytes, false);
+    // A listing kept of the folder no longer tells which items have metadata.
+    struct stat folder {};
+    if (error == 0 && (place.folder >= 0 ? fstat(place.folder, &folder) : stat(place.prefix.c_str(), &folder)) == 0)
+        forgetFolderListing(folder.st_dev, folder.st_ino);
+    return error;
 }
 
 int removeMetadata(const Item& item)

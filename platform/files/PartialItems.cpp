@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -34,6 +36,25 @@ bool leftByEndedProcess(const std::string& diskName)
 
 } // namespace
 
+int createUnnamedFile(const OpenFolder& folder)
+{
+    static std::set<dev_t> without;
+    static bool procMounted = access("/proc/self/fd", X_OK) == 0;
+    if (!procMounted || without.count(folder.device))
+        return -1;
+    int file = openat(folder.handle, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (file < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        without.insert(folder.device);
+    return file;
+}
+
+int linkUnnamedFile(int file, const OpenFolder& folder, const std::string& diskName)
+{
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", file);
+    return linkat(AT_FDCWD, path, folder.handle, diskName.c_str(), AT_SYMLINK_FOLLOW);
+}
+
 std::string partialItemName()
 {
     static unsigned long counter = 0;
@@ -49,9 +70,12 @@ bool isPartialItemName(const std::string& diskName)
 // removed then; none is being written while a copy starts.
 void sweepPartialItems(const OpenFolder& folder)
 {
-    // A folder made anew where another was gets a new ID, and may get its inode.
-    static std::set<std::tuple<pid_t, SInt16, long, dev_t, ino_t>> swept;
-    if (!swept.insert({getpid(), folder.vRefNum, folder.dirID, folder.device, folder.inode}).second)
+    // A folder made anew where another was gets a new ID, and may get its
+    // inode; a child process sweeps for itself.
+    static std::set<std::tuple<SInt16, long, dev_t, ino_t>> swept;
+    static bool forgetsInChild = pthread_atfork(nullptr, nullptr, [] { swept.clear(); }) == 0;
+    (void)forgetsInChild;
+    if (!swept.insert({folder.vRefNum, folder.dirID, folder.device, folder.inode}).second)
         return;
     int listed = openat(folder.handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
@@ -60,13 +84,25 @@ void sweepPartialItems(const OpenFolder& folder)
             close(listed);
         return;
     }
+    std::set<std::string> items;
+    std::vector<std::string> metadata;
     std::vector<std::string> leftovers;
     while (dirent* entry = readdir(listing)) {
         std::string name = entry->d_name;
-        if (isPartialItemName(name) && leftByEndedProcess(name))
-            leftovers.push_back(std::move(name));
+        if (isPartialItemName(name)) {
+            if (leftByEndedProcess(name))
+                leftovers.push_back(std::move(name));
+        } else if (name.compare(0, 2, "._") == 0) {
+            metadata.push_back(std::move(name));
+        } else {
+            items.insert(std::move(name));
+        }
     }
     closedir(listing);
+    for (const std::string& name : metadata) {
+        if (!items.count(name.substr(2)))
+            leftovers.push_back(name);
+    }
     for (const std::string& name : leftovers)
         unlinkat(folder.handle, name.c_str(), 0);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // Items being written before they are moved into place under their names.
 //
+// Where the file system makes them, a new file is unnamed while it is
+// written (O_TMPFILE) and linked under its name once it is whole: a process
+// that dies before leaves nothing at all.
+//
 // A partial item is named "._._partial.<process id>.<number>": hidden from
 // listings like every "._" name, and the AppleDouble name of "._partial...",
 // which is no item's name, so it can never be taken for an item's metadata.
@@ -14,11 +18,19 @@
 
 namespace platform {
 
+// An unnamed file to write in the folder; -1 where its file system makes
+// none (which is then remembered for that file system).
+int createUnnamedFile(const OpenFolder& folder);
+// Gives an unnamed file its name where that name is free: 0, or -1 with
+// errno (EEXIST where the name is taken).
+int linkUnnamedFile(int file, const OpenFolder& folder, const std::string& diskName);
+
 // A name for the next partial item of this process, unique within it.
 std::string partialItemName();
 bool isPartialItemName(const std::string& diskName);
-// Removes the partial items that ended processes left in the folder, the
-// first time this process asks for that folder.
+// Removes, the first time this process asks for that folder, the partial
+// items that ended processes left there, and the metadata of items that
+// are gone (an ended copy may have put it in place without its item).
 void sweepPartialItems(const OpenFolder& folder);
 
 } // namespace platform
