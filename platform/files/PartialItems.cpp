@@ -48,11 +48,23 @@ int createUnnamedFile(const OpenFolder& folder)
     return file;
 }
 
+// Linking a descriptor itself needs CAP_DAC_READ_SEARCH, which root has;
+// without it the kernel answers ENOENT, and the file is linked through its
+// entry in /proc instead.
 int linkUnnamedFile(int file, const OpenFolder& folder, const std::string& diskName)
 {
+    static bool byDescriptor = true;
+    if (byDescriptor) {
+        int linked = linkat(file, "", folder.handle, diskName.c_str(), AT_EMPTY_PATH);
+        if (linked == 0 || errno != ENOENT)
+            return linked;
+    }
     char path[48];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", file);
-    return linkat(AT_FDCWD, path, folder.handle, diskName.c_str(), AT_SYMLINK_FOLLOW);
+    int linked = linkat(AT_FDCWD, path, folder.handle, diskName.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked == 0)
+        byDescriptor = false;
+    return linked;
 }
 
 std::string partialItemName()

@@ -98,6 +98,32 @@ TEST_F(MoreFilesTest, FileCopyNeverReplacesAnExistingItem)
     EXPECT_EQ(namesIn(root / "dst").size(), 3u) << "no unfinished copy is left";
 }
 
+// A user without root's rights copies as well: the unnamed copy is linked
+// under its name another way.
+TEST_F(MoreFilesTest, FileCopyWorksForAnotherUserToo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user here";
+    ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod((root / "dst").c_str(), 0777), 0);
+    filetest::writeFile(root / "src/file", "data");
+    appledouble::writeBeside(root / "src/file", {{appledouble::kResourceFork, "fork"}});
+    pid_t child = fork();
+    if (child == 0) {
+        bool copied = setgid(65534) == 0 && setuid(65534) == 0 && copy("file", dstDir) == noErr &&
+                      copy("file", dstDir) == dupFNErr;
+        _exit(copied ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(filetest::readFile(root / "dst/file"), "data");
+    EXPECT_EQ(metadataEntry(root / "dst/file", appledouble::kResourceFork), "fork");
+    struct stat info {};
+    ASSERT_EQ(stat((root / "dst/file").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+}
+
 // Items other than files, folders and links are refused at once, never
 // opened: opening a named pipe to read waits for a writer that never comes.
 TEST_F(MoreFilesTest, FileCopyRefusesOtherKindsOfItemsWithoutOpeningThem)
