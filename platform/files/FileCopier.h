@@ -1,11 +1,12 @@
 #pragma once
 // Copies one item, a regular file or a symbolic link, into a folder under a
-// disk name, all or nothing. A file is written under a partial name (see
-// PartialItems) and moved into place only where its name is free, so a copy
-// never takes the place of an existing item, and a copy that fails or whose
-// process dies leaves nothing under the item's name. The file's metadata
-// (see MacMetadata) is put in place before it, so the copy has it from its
-// first moment. Any other kind of item is refused without being opened.
+// disk name, all or nothing. A file is written unnamed, or under a partial
+// name (see PartialItems), and given its name only where that name is free,
+// so a copy never takes the place of an existing item, and a copy that fails
+// or whose process dies leaves nothing under the item's name. The file's
+// metadata (see MacMetadata) is put in place before it, so the copy has it
+// from its first moment. Any other kind of item is refused without being
+// opened.
 
 #include <string>
 
