@@ -1,7 +1,11 @@
 #pragma once
-// An open host file descriptor, closed when it goes out of scope.
+// An open host file descriptor, closed when it goes out of scope, and the
+// writing of whole buffers to one.
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 namespace platform {
 
@@ -28,5 +32,19 @@ public:
 private:
     int descriptor_;
 };
+
+// Writes all the bytes at the descriptor's position: 0 or an errno.
+inline int writeWhole(int descriptor, const std::string& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t put = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : EIO;
+        done += size_t(put);
+    }
+    return 0;
+}
 
 } // namespace platform

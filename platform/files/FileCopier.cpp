@@ -194,13 +194,25 @@ OSErr FileCopier::placeMetadata(const AppleDouble& metadata)
     std::optional<std::string> bytes = metadata.serialize();
     if (!bytes)
         return dskFulErr;
-    int error = placeFile(folder_.handle, "", metadataName_, *bytes, true);
+    int error = placeNewFile(*bytes);
     if (error == EEXIST) {
         unlinkat(folder_.handle, metadataName_.c_str(), 0);
-        error = placeFile(folder_.handle, "", metadataName_, *bytes, true);
+        error = placeNewFile(*bytes);
     }
     forgetFolderListing(folder_.device, folder_.inode);
     return error ? macErrorOf(error, HostOperation::create) : OSErr(noErr);
+}
+
+// Puts bytes in place as the copy's metadata where that name is free, as the
+// copy itself is put in place. 0 or an errno.
+int FileCopier::placeNewFile(const std::string& bytes) const
+{
+    Descriptor file(createUnnamedFile(folder_));
+    if (!file.valid())
+        return placeFile(folder_.handle, "", metadataName_, bytes, true);
+    if (int error = writeWhole(file.get(), bytes))
+        return error;
+    return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
 }
 
 bool FileCopier::nameTaken() const

@@ -31,6 +31,7 @@ private:
     OSErr fill(int from, int to);
     AppleDouble metadataOfCopy() const;
     OSErr placeMetadata(const AppleDouble& metadata);
+    int placeNewFile(const std::string& bytes) const;
     bool nameTaken() const;
 
     const Item& source_;

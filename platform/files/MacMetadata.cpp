@@ -174,14 +174,7 @@ int placeFile(int folder, const std::string& prefix, const std::string& name, co
     int descriptor = openat(folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return errno;
-    int error = 0;
-    for (size_t done = 0; done < bytes.size() && error == 0;) {
-        ssize_t put = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (put > 0)
-            done += size_t(put);
-        else if (!(put < 0 && errno == EINTR))
-            error = put < 0 ? errno : EIO;
-    }
+    int error = writeWhole(descriptor, bytes);
     if (close(descriptor) != 0 && error == 0 && errno != EINTR)
         error = errno;
     if (error == 0 &&
