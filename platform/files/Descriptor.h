@@ -21,6 +21,13 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return descriptor_; }
+    // Gives the descriptor up to the caller, who closes it.
+    int release()
+    {
+        int descriptor = descriptor_;
+        descriptor_ = -1;
+        return descriptor;
+    }
     void reset(int descriptor)
     {
         if (descriptor_ >= 0)

@@ -122,7 +122,10 @@ OSErr FileCopier::copyFile()
     if (OSErr err = openRegularFile(source_, O_RDONLY, &opened))
         return err;
     Descriptor from(opened);
-    AppleDouble metadata = metadataOfCopy();
+    Descriptor sameMetadata;
+    AppleDouble metadata;
+    metadataOfCopy(&sameMetadata, &metadata);
+    bool withMetadata = sameMetadata.valid() || !metadata.empty();
     sweepPartialItems(folder_);
     // An unnamed file, linked under its name once it is whole, leaves
     // nothing behind when the process dies; where the file system makes none,
@@ -136,15 +139,15 @@ OSErr FileCopier::copyFile()
             return macErrorOf(errno, HostOperation::create);
     }
     OSErr err = fill(from.get(), to.get());
-    if (err == noErr)
-        err = placeMetadata(metadata);
+    if (err == noErr && withMetadata)
+        err = placeMetadata(sameMetadata.get(), metadata);
     if (err == noErr) {
         int placed = partial.empty() ? linkUnnamedFile(to.get(), folder_, diskName_)
                                      : renameat2(folder_.handle, partial.c_str(), folder_.handle, diskName_.c_str(),
                                                  RENAME_NOREPLACE);
         if (placed != 0) {
             err = macErrorOf(errno, HostOperation::create);
-            if (!metadata.empty())
+            if (withMetadata)
                 unlinkat(folder_.handle, metadataName_.c_str(), 0);
         }
     }
@@ -167,50 +170,69 @@ OSErr FileCopier::fill(int from, int to)
     return noErr;
 }
 
-// The source's metadata without its lock, and with its creation date where
-// the copy, born now with the source's modification date, would show another.
-AppleDouble FileCopier::metadataOfCopy() const
+// The copy's metadata: the source's metadata file itself where the copy
+// keeps all of it (sameMetadata, to be copied as it is), else the source's
+// metadata without its lock and with its creation date where the copy, born
+// now with the source's modification date, would show another. Neither where
+// the copy has none.
+void FileCopier::metadataOfCopy(Descriptor* sameMetadata, AppleDouble* metadata) const
 {
-    AppleDouble metadata = metadataOf(source_);
-    metadata.setLocked(false);
-    UInt32 creation = creationDateOf(source_, metadata);
+    MetadataSummary summary = metadataSummaryOf(source_);
+    UInt32 creation = creationDateOf(source_, summary.entries);
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    if (creation != creationDateOf(now, source_.info))
-        metadata.setDates(creation, modificationDateOf(source_.info), metadata.backupDate().value_or(0));
-    return metadata;
+    bool sameCreation = creation == creationDateOf(now, source_.info);
+    bool hasMetadata = !summary.entries.empty() || summary.resourceForkLength;
+    if (hasMetadata && sameCreation && !summary.entries.locked()) {
+        sameMetadata->reset(openMetadataFile(source_));
+        if (sameMetadata->valid())
+            return;
+    }
+    if (!hasMetadata && sameCreation)
+        return;
+    *metadata = metadataOf(source_);
+    metadata->setLocked(false);
+    if (!sameCreation)
+        metadata->setDates(creation, modificationDateOf(source_.info), metadata->backupDate().value_or(0));
 }
 
-// Puts the copy's metadata in place where its name is free. Metadata that
-// an item of the same name left behind is replaced; beside an existing item
-// nothing is touched. (What ended copies left in the folder, the sweep
-// before the copy has removed.)
-OSErr FileCopier::placeMetadata(const AppleDouble& metadata)
+// Puts the copy's metadata in place where its name is free: the source's
+// file copied as it is (from, where it is open) or the metadata written
+// anew. Metadata that an item of the same name left behind is replaced;
+// beside an existing item nothing is touched. (What ended copies left in the
+// folder, the sweep before the copy has removed.)
+OSErr FileCopier::placeMetadata(int from, const AppleDouble& metadata)
 {
-    if (metadata.empty())
-        return noErr;
     if (nameTaken())
         return dupFNErr;
-    std::optional<std::string> bytes = metadata.serialize();
-    if (!bytes)
-        return dskFulErr;
-    int error = placeNewFile(*bytes);
+    int error = placeNewFile(from, metadata);
     if (error == EEXIST) {
         unlinkat(folder_.handle, metadataName_.c_str(), 0);
-        error = placeNewFile(*bytes);
+        error = placeNewFile(from, metadata);
     }
     forgetFolderListing(folder_.device, folder_.inode);
     return error ? macErrorOf(error, HostOperation::create) : OSErr(noErr);
 }
 
-// Puts bytes in place as the copy's metadata where that name is free, as the
-// copy itself is put in place. 0 or an errno.
-int FileCopier::placeNewFile(const std::string& bytes) const
+// Puts a new file in place under the metadata's name where that name is
+// free, as the copy itself is put in place. 0 or an errno.
+int FileCopier::placeNewFile(int from, const AppleDouble& metadata) const
 {
     Descriptor file(createUnnamedFile(folder_));
+    if (from >= 0 && file.valid()) {
+        struct stat info {};
+        if (fstat(from, &info) != 0 || lseek(from, 0, SEEK_SET) != 0)
+            return errno;
+        if (copyData(from, file.get(), SInt64(info.st_size), buffer_, bufferSize_) != noErr)
+            return EIO;
+        return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
+    }
+    std::optional<std::string> bytes = (from >= 0 ? metadataOf(source_) : metadata).serialize();
+    if (!bytes)
+        return EFBIG;
     if (!file.valid())
-        return placeFile(folder_.handle, "", metadataName_, bytes, true);
-    if (int error = writeWhole(file.get(), bytes))
+        return placeFile(folder_.handle, "", metadataName_, *bytes, true);
+    if (int error = writeWhole(file.get(), *bytes))
         return error;
     return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
 }

@@ -12,6 +12,7 @@
 
 #include "core/MacTypes.h"
 #include "files/AppleDouble.h"
+#include "files/Descriptor.h"
 #include "files/ItemLocator.h"
 #include "files/VolumeTable.h"
 
@@ -29,9 +30,9 @@ private:
     OSErr copyFile();
     OSErr copyLink();
     OSErr fill(int from, int to);
-    AppleDouble metadataOfCopy() const;
-    OSErr placeMetadata(const AppleDouble& metadata);
-    int placeNewFile(const std::string& bytes) const;
+    void metadataOfCopy(Descriptor* sameMetadata, AppleDouble* metadata) const;
+    OSErr placeMetadata(int from, const AppleDouble& metadata);
+    int placeNewFile(int from, const AppleDouble& metadata) const;
     bool nameTaken() const;
 
     const Item& source_;

@@ -62,11 +62,9 @@ bool readAt(int descriptor, UInt64 offset, size_t length, std::string* bytes)
 std::optional<AppleDouble> readCompanion(const Item& item, bool withFork, size_t largestEntry,
                                          std::optional<SInt64>* forkLength)
 {
-    Place place = placeOf(item);
-    std::string path = place.prefix + place.name;
-    Descriptor companion(openat(place.folder, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor companion(openMetadataFile(item));
     struct stat info {};
-    if (companion.get() < 0 || fstat(companion.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!companion.valid() || fstat(companion.get(), &info) != 0)
         return std::nullopt;
     UInt64 size = UInt64(info.st_size);
     std::string head;
@@ -128,6 +126,17 @@ AppleDouble metadataOf(const Item& item)
         return AppleDouble();
     std::optional<SInt64> forkLength;
     return readCompanion(item, true, SIZE_MAX, &forkLength).value_or(AppleDouble());
+}
+
+int openMetadataFile(const Item& item)
+{
+    Place place = placeOf(item);
+    std::string path = place.prefix + place.name;
+    Descriptor file(openat(place.folder, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return file.release();
 }
 
 AppleDouble metadataOfHostFile(const std::string& path)

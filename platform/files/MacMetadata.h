@@ -34,6 +34,9 @@ struct MetadataSummary {
 MetadataSummary metadataSummaryOf(const Item& item);
 // The item's whole companion; empty when it has none or it is unreadable.
 AppleDouble metadataOf(const Item& item);
+// The item's metadata file opened to read, where it is a regular file; -1
+// otherwise. Whether it is well formed, metadataSummaryOf tells.
+int openMetadataFile(const Item& item);
 // The same for a file named by its host path, for the platform's own use.
 AppleDouble metadataOfHostFile(const std::string& path);
 // Puts the metadata in place of the item's old; empty metadata removes the
