@@ -15,6 +15,7 @@
 #include "files/ItemLocator.h"
 #include "files/MacMetadata.h"
 #include "files/MacNames.h"
+#include "files/PartialItems.h"
 #include "files/VolumeTable.h"
 
 using namespace platform;
@@ -42,8 +43,9 @@ OSErr startMetadata(const Item& item, const AppleDouble& metadata, int removeFla
     return macErrorOf(hostError, HostOperation::create);
 }
 
-// Removes the metadata left inside a folder that holds no item any more, so
-// that the folder itself can go; false when an item is still there.
+// Removes the metadata and partial items left inside a folder that holds no
+// item any more, so that the folder itself can go; false when an item, or a
+// file of someone's own under a "._" name, is still there.
 bool removeMetadataInside(const Item& folder)
 {
     int descriptor = openat(folder.atFolder(), folder.atName(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -59,7 +61,7 @@ bool removeMetadataInside(const Item& folder)
         std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        onlyMetadata = onlyMetadata && isMetadataName(name);
+        onlyMetadata = onlyMetadata && (isMetadataFile(dirfd(listing), name) || isPartialItemName(name));
         metadata.push_back(std::move(name));
     }
     if (onlyMetadata) {

@@ -107,6 +107,17 @@ std::string metadataNameOf(const std::string& diskName)
     return std::string(kMetadataPrefix) + diskName;
 }
 
+bool isMetadataFile(int folder, const std::string& diskName)
+{
+    if (!isMetadataName(diskName))
+        return false;
+    Descriptor file(openat(folder, diskName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    std::string header;
+    return file.valid() && fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+           readAt(file.get(), 0, AppleDouble::kHeaderSize, &header) && AppleDouble::tableSize(header);
+}
+
 MetadataSummary metadataSummaryOf(const Item& item)
 {
     MetadataSummary summary;

@@ -23,6 +23,10 @@ namespace platform {
 
 bool isMetadataName(const std::string& diskName);
 std::string metadataNameOf(const std::string& diskName);
+// Whether the file of that name in the folder is metadata: a regular file
+// that begins as an AppleDouble file does. A file of another kind under such
+// a name is someone's own and is not removed with metadata.
+bool isMetadataFile(int folder, const std::string& diskName);
 
 // What the catalog asks of an item: every entry but the resource fork, each
 // at most 64 KiB, and the fork's length (nothing when it has no fork). Never

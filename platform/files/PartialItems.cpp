@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/MacMetadata.h"
+
 namespace platform {
 
 namespace {
@@ -112,7 +114,7 @@ void sweepPartialItems(const OpenFolder& folder)
     }
     closedir(listing);
     for (const std::string& name : metadata) {
-        if (!items.count(name.substr(2)))
+        if (!items.count(name.substr(2)) && isMetadataFile(folder.handle, name))
             leftovers.push_back(name);
     }
     for (const std::string& name : leftovers)

@@ -185,9 +185,11 @@ TEST_F(MoreFilesTest, FileCopyTouchesNoMetadataButItsOwn)
 {
     filetest::writeFile(root / "src/plain", "plain");
     appledouble::writeBeside(root / "dst/plain", {{appledouble::kResourceFork, "left behind"}});
+    filetest::writeFile(root / "dst/._notes", "a file of someone's own, no metadata");
     ASSERT_EQ(copy("plain", dstDir), noErr);
     EXPECT_EQ(catalogInfo(-1, dstDir, "plain").ioFlRLgLen, 0);
     EXPECT_FALSE(filetest::exists(root / "dst/._plain"));
+    EXPECT_TRUE(filetest::exists(root / "dst/._notes"));
 
     filetest::writeFile(root / "src/forked", "new");
     appledouble::writeBeside(root / "src/forked", {{appledouble::kResourceFork, "new fork"}});
