@@ -115,7 +115,8 @@ TEST(FileLayer, TheRemovalLeavesAFileSystemMountedInsideTheProgramFolder)
 
     mac.run(mac.uninstaller(), {}, "click 1051\nclick 1051\n");
 
-    EXPECT_EQ(mac.lines("page "), (Events{"page 6", "page 7", "page 8"}));
+    EXPECT_EQ(mac.lines("page "), (Events{"page 6", "page 7", "page 9"})) << "the removal error panel";
+    EXPECT_TRUE(mentions(mac.events(), "Can't remove DSL Modem (-47)"));
     EXPECT_EQ(readFile(mounted + "/Letter"), "the user's own");
     EXPECT_FALSE(mac.exists("Applications/DSL Modem/DSL Modem Control.app"));
     EXPECT_FALSE(mac.exists("Applications/DSL Modem/Uninstall DSL Modem.app"));
