@@ -31,6 +31,9 @@ bench=$(realpath "$build/bench/copy/copy_bench")
 work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/var/tmp}}/dsl-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/src" "$work/dst"
+# The trees lie on the emulated startup volume, as a payload and a system
+# folder do; no default volume is made for every process measured.
+export PLATFORM_ROOT=$work
 
 # Many small files: folders of 500 files of 1 to 8 kilobytes, and then
 # forked_files more whose 64 KB resource forks lie beside them in "._" files
