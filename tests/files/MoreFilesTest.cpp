@@ -334,8 +334,8 @@ TEST_P(CopyDestinationTest, FileCopyCarriesDataForkAndMetadataButNotTheModeNorTh
     std::string source = root / "src/tool";
     filetest::writeFile(source, std::string(100000, 'd'));
     std::string fork;
-    for (int i = 0; fork.size() < 1024 * 1024; ++i)
-        fork += char(i * 7919 >> 3);
+    for (unsigned i = 0; fork.size() < 1024 * 1024; ++i)
+        fork += char(i * 7919u >> 3);
     std::string dates;
     appledouble::put(dates, 0x10000000, 4); // created 268435456 seconds after 2000
     appledouble::put(dates, 0, 4);

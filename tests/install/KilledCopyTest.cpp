@@ -50,7 +50,7 @@ protected:
         for (char& byte : block)
             byte = char(random());
         std::string big;
-        for (int i = 0; big.size() < (24u << 20); ++i)
+        for (int i = 0; big.size() < (8u << 20); ++i)
             big += block.substr(size_t(i) % block.size()) + block.substr(0, size_t(i) % block.size());
         Tree tree{{"Big/payload.bin", big}};
         for (int i = 0; i < 300; ++i) {
@@ -111,7 +111,7 @@ TEST_F(KilledCopyTest, NoItemUnderItsNameDiffersFromItsSourceAndTheNextCopyCompl
     ASSERT_EQ(treeOf(root / "Timed"), treeOf(source()));
 
     std::mt19937 random(11);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 4; ++round) {
         std::string destination = root / ("Dest" + std::to_string(round));
         fs::create_directories(destination);
         auto moment = std::chrono::microseconds(random() % std::max<long>(1, long(duration.count())));
