@@ -223,8 +223,8 @@ int FileCopier::placeNewFile(int from, const AppleDouble& metadata) const
         struct stat info {};
         if (fstat(from, &info) != 0 || lseek(from, 0, SEEK_SET) != 0)
             return errno;
-        if (copyData(from, file.get(), SInt64(info.st_size), buffer_, bufferSize_) != noErr)
-            return EIO;
+        if (OSErr err = copyData(from, file.get(), SInt64(info.st_size), buffer_, bufferSize_))
+            return err == dskFulErr ? ENOSPC : EIO;
         return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
     }
     std::optional<std::string> bytes = (from >= 0 ? metadataOf(source_) : metadata).serialize();
