@@ -14,7 +14,8 @@
 
 class EmulatedMac {
 public:
-    explicit EmulatedMac(const std::string& systemVersion);
+    // The volume is the folder volumeName in a temporary folder.
+    explicit EmulatedMac(const std::string& systemVersion, const std::string& volumeName = "volume");
 
     // Starts program (a path inside the volume) with the arguments and the
     // action script, and waits until every process it led to has ended.
@@ -31,7 +32,7 @@ public:
     // Waits until no process of the volume is left.
     void waitForTheRun() const;
 
-    std::string volume() const { return folder / "volume"; }
+    std::string volume() const { return folder / volumeName; }
     std::string installer() const { return volume() + "/Installer.app/Contents/MacOS/Installer"; }
     std::string uninstaller() const;
     std::string stagedBundle() const;
@@ -42,18 +43,22 @@ public:
     std::vector<std::string> events() const;
     size_t processCount() const;
     std::vector<std::string> lines(const std::string& prefix) const;
-    std::string log() const { return folder.read("volume/DSL Installer Log File"); }
+    std::string log() const { return folder.read(volumeName + "/DSL Installer Log File"); }
     bool restarted() const;
 
     TempFolder folder;
     // Further NAME=value settings of the programs' environment, after (and
     // so over) the ones above: "PLATFORM_UI=qt".
     std::vector<std::string> settings;
+    // The user the programs are started as, when not this process's.
+    std::string user;
 
 private:
-    // The shell command that runs program on the volume, its script written.
+    // The shell command that runs program on the volume, its script
+    // written; limit goes before the program ("timeout ... " or nothing).
     std::string commandLine(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& script, const std::string& auth);
+                            const std::string& script, const std::string& auth, const std::string& limit);
     bool volumeProcessesRunning() const;
     std::string systemVersion;
+    std::string volumeName;
 };
