@@ -1,13 +1,15 @@
 // Build tool: gives a file a resource fork holding the bytes of a resource
-// file, stored as the emulated Mac keeps forks on a host file system. The
+// file, kept as the emulated Mac keeps forks on a host file system: in an
+// AppleDouble file named "._" followed by the file's name, beside it. The
 // example bundle's Mac OS 9 program keeps its layouts there.
 
-#include <sys/xattr.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "files/AppleDouble.h"
 
 int main(int argc, char* argv[])
 {
@@ -21,8 +23,14 @@ int main(int argc, char* argv[])
         std::perror(argv[1]);
         return 1;
     }
-    if (::setxattr(argv[2], "user.com.apple.ResourceFork", bytes.data(), bytes.size(), 0) != 0) {
-        std::perror(argv[2]);
+    platform::AppleDouble metadata;
+    metadata.set(platform::AppleDouble::kResourceFork, bytes);
+    std::optional<std::string> file = metadata.serialize();
+    std::filesystem::path target(argv[2]);
+    std::filesystem::path companion = target.parent_path() / ("._" + target.filename().string());
+    std::ofstream out(companion, std::ios::binary | std::ios::trunc);
+    if (!file || !(out << *file) || !out.flush()) {
+        std::perror(companion.c_str());
         return 1;
     }
     return 0;
