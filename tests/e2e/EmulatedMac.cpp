@@ -26,13 +26,13 @@ std::string quoted(const std::string& text)
 
 } // namespace
 
-EmulatedMac::EmulatedMac(const std::string& systemVersion) : systemVersion(systemVersion)
+EmulatedMac::EmulatedMac(const std::string& systemVersion, const std::string& bundle) : systemVersion(systemVersion)
 {
     for (const std::string& folderName : systemVersion.rfind("9.", 0) == 0 ? macOs9Folders : macOsXFolders)
         fs::create_directories(volume() + "/" + folderName);
-    std::string copy = "cp -a " + quoted(std::string(DSL_BINARY_DIR) + "/Installer.app") + " " + quoted(volume());
+    std::string copy = "cp -a " + quoted(bundle) + " " + quoted(volume() + "/Installer.app");
     if (std::system(copy.c_str()) != 0)
-        throw std::runtime_error("cannot copy the example bundle");
+        throw std::runtime_error("cannot copy the installer bundle " + bundle);
 }
 
 std::string EmulatedMac::uninstaller() const
