@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, on a fresh Debian machine.
+# --clang adds clang 14 for the clang build; --package adds what the Debian
+# package is made with.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev fonts-dejavu-core xvfb xauth)
+for option in "$@"; do
+  case "$option" in
+    --clang) packages+=(clang-14 libclang-rt-14-dev) ;;
+    --package) packages+=(dpkg-dev file) ;;
+    *) echo "usage: $0 [--clang] [--package]" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
