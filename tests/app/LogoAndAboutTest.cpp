@@ -4,6 +4,7 @@
 #include "app/CAboutBox.h"
 #include "app/CInstApp.h"
 #include "app/CPictPane.h"
+#include "system/Version.h"
 #include "ui/LStream.h"
 #include "ui/QuickDraw.h"
 
@@ -87,16 +88,17 @@ TEST(AboutBox, ShowsCaptionVersionDescriptionAndCopyright)
 {
     struct Case {
         std::vector<std::string> leftOutKeys;
-        const char* version;
+        std::string version;
     };
-    for (const Case& c : {Case{{}, "VERSION 1.0.12"}, Case{{"VERSION"}, " 1.0.12"}}) {
+    for (const Case& c : {Case{{}, std::string("VERSION ") + INSTALLER_VERSION},
+                          Case{{"VERSION"}, std::string(" ") + INSTALLER_VERSION}}) {
         WizardBundle bundle;
         bundle.writeStrings(c.leftOutKeys);
         bundle.writeScript("command 1\n");
         bundle.run({"7", "REMOVE"});
         EXPECT_TRUE(containsInOrder(bundle.events(),
                                     {"window-open 138", "text 1024 \"CAPTION\"",
-                                     "text 1025 \"" + std::string(c.version) + "\"", "text 1026 \"DESCRIPTION\"",
+                                     "text 1025 \"" + c.version + "\"", "text 1026 \"DESCRIPTION\"",
                                      "text 1027 \"COPYRIGHT\"", "quit"}));
     }
 }
@@ -112,6 +114,6 @@ TEST(AboutBox, FillsThePanesItHasWhenOneIsMissing)
     CInstApp app;
     LWindow* about = LWindow::CreateWindow(138, &app);
     EXPECT_EQ(about->FindPaneByID(1024)->DescriptorText(), "CAPTION");
-    EXPECT_EQ(about->FindPaneByID(1025)->DescriptorText(), "VERSION 1.0.12");
+    EXPECT_EQ(about->FindPaneByID(1025)->DescriptorText(), std::string("VERSION ") + INSTALLER_VERSION);
     EXPECT_EQ(about->FindPaneByID(1027)->DescriptorText(), "COPYRIGHT");
 }

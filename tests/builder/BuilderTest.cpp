@@ -27,6 +27,8 @@ std::string quoted(const std::string& text)
 // A picture of the given size in one colour, as a PNG file.
 std::string pngOf(std::size_t width, std::size_t height)
 {
+    static bool initialized = (Magick::InitializeMagick(nullptr), true);
+    (void)initialized;
     Magick::Image picture(Magick::Geometry(width, height), Magick::Color("blue"));
     picture.magick("PNG");
     Magick::Blob blob;
@@ -79,6 +81,11 @@ struct SourceCase {
     int status;
     std::string message;
 };
+
+void PrintTo(const SourceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BuilderChecks : public ::testing::TestWithParam<SourceCase> {};
 
