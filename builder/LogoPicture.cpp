@@ -2,6 +2,8 @@
 
 #include <Magick++.h>
 
+#include <cctype>
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -10,6 +12,14 @@ void initializeDecoder()
 {
     static std::once_flag initialized;
     std::call_once(initialized, [] { Magick::InitializeMagick(nullptr); });
+}
+
+bool isPictFileName(const std::string& file)
+{
+    std::string extension = std::filesystem::path(file).extension();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".pct" || extension == ".pict";
 }
 
 } // namespace
@@ -23,6 +33,8 @@ std::optional<std::string> logoAsPict(const std::string& bytes, const std::strin
         // The size is read first, so that a picture that claims a huge frame
         // is refused before its pixels are decoded.
         Magick::Blob blob(bytes.data(), bytes.size());
+        if (isPictFileName(file))
+            picture.magick("PICT");
         picture.ping(blob);
         if (picture.columns() > logoMaximumWidth || picture.rows() > logoMaximumHeight) {
             messages.error(file, 0, "the picture is " + std::to_string(picture.columns()) + " x " +

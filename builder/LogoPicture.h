@@ -14,5 +14,6 @@
 inline constexpr std::size_t logoMaximumWidth = 96;
 inline constexpr std::size_t logoMaximumHeight = 48;
 
-// The PICT file, or nothing after an error message about file.
+// The PICT file, or nothing after an error message about file. A PICT file,
+// which has no signature at its start, is known by file's extension.
 std::optional<std::string> logoAsPict(const std::string& bytes, const std::string& file, BuildMessages& messages);

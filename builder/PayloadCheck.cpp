@@ -1,6 +1,7 @@
 #include "builder/PayloadCheck.h"
 
 #include <algorithm>
+#include <set>
 
 #include "text/TextPieces.h"
 
@@ -62,11 +63,13 @@ public:
             if (!payload.isFolder(otherVersions))
                 messages.warning(sourceFolder + "/" + otherVersions, 0, "missing: on Mac OS X 10.0, and 10.3 and "
                                  "later, the installer takes the drivers from there, and fails without them");
+            std::set<std::string> driverFolders = {otherVersions};
             for (const IniEntry* key : {settings.osx1DriverDir, settings.osx2DriverDir}) {
                 if (key && !key->value.empty())
-                    removedAgain("OSX/" + key->value + "/" + settings.driverType->value, settings.removeDriversOsx,
-                                 "RemoveDriversOsx");
+                    driverFolders.insert("OSX/" + key->value + "/" + settings.driverType->value);
             }
+            for (const std::string& folder : driverFolders)
+                removedAgain(folder, settings.removeDriversOsx, "RemoveDriversOsx");
         }
         if (settings.isWan()) {
             if (!payload.isFolder("OSX/ModemScripts"))

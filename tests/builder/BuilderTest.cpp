@@ -115,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                    1, ini + "1: error: ProgramFilesDir is missing from [SystemInfo]"},
         SourceCase{"LowerCaseDriverType", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= LAN", "= lan"); },
                    1, ini + "3: error: DriverType is \"lan\": it must be LAN or WAN, in capitals"},
+        SourceCase{"CrLfLineEnds", [](VendorSources& s) {
+                       std::string text = s.read("InstallerFiles/Installer.ini");
+                       for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+                           text.insert(at, "\r");
+                       s.write("InstallerFiles/Installer.ini", text);
+                       s.replace("InstallerFiles/Installer.ini", "= LAN", "= lan"); },
+                   1, ini + "3: error: DriverType is \"lan\""},
         SourceCase{"ProgramFolderAsAPath", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= Acme Modem", "= :Utilities:Acme"); },
                    1, ini + "6: error: ProgramFilesDir must be a plain name, but it holds \":\""},
         SourceCase{"ProgramFolderClimbing", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= Acme Modem", "= .."); },
@@ -135,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                    1, ini + "5: error: Osx2DriverDir names the drivers of Mac OS X 10.2, but <sources>/OSX/Drivers2/LAN is missing"},
         SourceCase{"WanWithoutModemScripts", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= LAN", "= WAN"); },
                    1, ini + "3: error: DriverType WAN installs the modem scripts on Mac OS X, but <sources>/OSX/ModemScripts is missing"},
+        SourceCase{"Os9PayloadWithoutItsTexts", [](VendorSources& s) {
+                       for (const char* folder : {"Apps/Acme Control", "Drivers/Acme Extension", "ModemScripts/Acme Script"})
+                           s.write(std::string("OS9/") + folder, "for Mac OS 9\n"); },
+                   1, strings + "1: error: REMOVE_UNPLUG is missing from [English]"},
+        SourceCase{"Os9PayloadWithoutDrivers", [](VendorSources& s) { s.write("OS9/Apps/Acme Control", "for Mac OS 9\n"); },
+                   1, "<sources>/OS9/Drivers: error: missing: it holds the extensions"},
         SourceCase{"NoPayload", [](VendorSources& s) { fs::remove_all(s.file("OSX")); },
                    1, "<sources>: error: there is no payload: neither an OSX nor an OS9 folder"},
         SourceCase{"KeyBeforeTheSection", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "[SystemInfo]\n", "Debug = ERROR\n[SystemInfo]\n"); },
@@ -147,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                    1, ini + "7: error: RemoveDriversOsx: the entry \" AcmeModem.kext\" begins or ends with white space"},
         SourceCase{"LogoTooLarge", [](VendorSources& s) { s.write("InstallerFiles/logo.png", pngOf(200, 100)); },
                    1, "<sources>/InstallerFiles/logo.png: error: the picture is 200 x 100 pixels; the wizard window has room for 96 x 48 at most"},
+        SourceCase{"LogoAsAPictFile", [](VendorSources& s) {
+                       fs::remove(s.file("InstallerFiles/logo.png"));
+                       fs::copy_file(std::string(DSL_BINARY_DIR) + "/Installer.app/Contents/InstallerFiles/logo.pct",
+                                     s.file("InstallerFiles/logo.pct")); },
+                   0, ""},
         SourceCase{"LogoUnreadable", [](VendorSources& s) { s.write("InstallerFiles/logo.png", "not a picture"); },
                    1, "<sources>/InstallerFiles/logo.png: error: the picture cannot be read"},
         SourceCase{"LicenceMissing", [](VendorSources& s) { fs::remove(s.file("InstallerFiles/license.txt")); },
