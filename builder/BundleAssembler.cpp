@@ -42,14 +42,6 @@ std::string readFile(const fs::path& path)
     return bytes;
 }
 
-// An INI file as the installer reads it best: every line ended.
-std::string withLastLineEnded(const std::string& bytes)
-{
-    if (bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r')
-        return bytes;
-    return bytes + "\n";
-}
-
 void copyProgram(const fs::path& program, const fs::path& target)
 {
     std::error_code error;
@@ -93,8 +85,8 @@ void build(const CheckedSources& sources, const ProgramParts& parts, const fs::p
         throw BuildFailure("cannot give " + classic.string() + " its resource fork: " + std::strerror(error));
 
     fs::path installerFiles = contents / "InstallerFiles";
-    writeFile(installerFiles / "Installer.ini", withLastLineEnded(sources.installerIni));
-    writeFile(installerFiles / "Strings.ini", withLastLineEnded(sources.stringsIni));
+    writeFile(installerFiles / "Installer.ini", sources.installerIni);
+    writeFile(installerFiles / "Strings.ini", sources.stringsIni);
     writeFile(installerFiles / "license.txt", sources.license);
     writeFile(installerFiles / "logo.pct", sources.logoPict);
 

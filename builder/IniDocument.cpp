@@ -76,15 +76,9 @@ IniDocument IniDocument::read(const std::string& bytes, const std::string& file,
     IniDocument document;
     if (bytes.find('\0') != std::string::npos)
         messages.error(file, 0, "the file holds a zero byte, which ends the installer's reading of its line");
-    std::string text = bytes;
-    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
-        text += '\n';
-
     IniSection* current = nullptr;
-    int position = 0;
-    String line;
     int number = 0;
-    while (!readLineFromBuf(&line, text.data(), int(text.size()), &position)) {
+    for (const String& line : CIniFile::readLines(bytes.data(), int(bytes.size()))) {
         ++number;
         std::string content(line);
         if (content.empty() || content.front() == ';')

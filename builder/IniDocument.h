@@ -30,8 +30,7 @@ struct IniSection {
 
 class IniDocument {
 public:
-    // file names the file in messages. A last line without a line end is
-    // read as a line: the builder gives the bundle's copy its line end.
+    // file names the file in messages.
     static IniDocument read(const std::string& bytes, const std::string& file, BuildMessages& messages);
 
     // The section the installer finds for name, or null.

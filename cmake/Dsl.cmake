@@ -32,5 +32,6 @@ function(dsl_test name dir)
     DSL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DSL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLATFORM_UI=headless")
+    PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;PLATFORM_UI=headless;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
 endfunction()

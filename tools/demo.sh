@@ -38,7 +38,9 @@ volume_processes_running() {
 # Runs a program of the volume and waits for every process it relaunched.
 run_road() {
   : >"$work/transcript"
-  "$1" || true
+  local status=0
+  "$1" || status=$?
+  echo "   (the program ended with exit status $status)"
   while volume_processes_running; do sleep 0.1; done
 }
 

@@ -1,7 +1,11 @@
 #include "core/Environment.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,15 +13,138 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+
+const char* hostVariable(const char* name)
+{
+    return std::getenv(name);
+}
+
+bool isSet(const char* value)
+{
+    return value && *value;
+}
+
+bool isOneOf(const std::string& value, std::initializer_list<const char*> allowed)
+{
+    for (const char* word : allowed) {
+        if (value == word)
+            return true;
+    }
+    return false;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The machine cannot be emulated as set: say why and end.
+[[noreturn]] void refuse(const std::string& why)
+{
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fflush(stderr);
+    std::_Exit(Environment::kExitBadSetting);
+}
+
+void checkSettingsOnce()
+{
+    static const bool checked = [] {
+        if (std::string why = Environment::unreadableSetting(&hostVariable); !why.empty())
+            refuse(why);
+        return true;
+    }();
+    (void)checked;
+}
+
+// The user's folder for application data, or "" when there is none.
+std::string dataHome()
+{
+    const char* xdg = hostVariable("XDG_DATA_HOME");
+    if (isSet(xdg) && xdg[0] == '/')
+        return xdg;
+    const char* home = hostVariable("HOME");
+    if (isSet(home) && home[0] == '/')
+        return std::string(home) + "/.local/share";
+    if (const passwd* user = getpwuid(geteuid()); user && isSet(user->pw_dir))
+        return std::string(user->pw_dir) + "/.local/share";
+    return "";
+}
+
+// Creates the folder path and the folders above it. False when that fails.
+bool makeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return isFolder(path);
+    }
+}
+
+std::vector<const char*> systemFolders(UInt16 version)
+{
+    if (version >= 0x1000)
+        return {"Applications", "System/Library/Extensions", "Library/Modem Scripts", "Library/Preferences"};
+    return {"Applications", "System Folder/Extensions/Modem Scripts", "System Folder/Preferences",
+            version < 0x0900 ? "System Folder/Control Panels" : "System Folder/System Control Panels"};
+}
+
+} // namespace
+
 std::string Environment::variable(const char* name)
 {
-    const char* value = std::getenv(name);
+    checkSettingsOnce();
+    const char* value = hostVariable(name);
     return value ? value : "";
+}
+
+std::string Environment::unreadableSetting(const Lookup& lookup)
+{
+    auto read = [&](const char* name) {
+        const char* value = lookup(name);
+        return std::string(value ? value : "");
+    };
+    std::string ui = read("PLATFORM_UI");
+    if (!ui.empty() && !isOneOf(ui, {"qt", "headless"}))
+        return "PLATFORM_UI=" + ui + " cannot be read: set qt or headless";
+    std::string version = read("PLATFORM_SYSTEM_VERSION");
+    if (!version.empty() && !parseSystemVersion(version))
+        return "PLATFORM_SYSTEM_VERSION=" + version + " cannot be read: set a version such as 10.2.8 or 9.2.2, or hex "
+               "such as 0x1028";
+    std::string auth = read("PLATFORM_AUTH");
+    if (!auth.empty() && !isOneOf(auth, {"grant", "deny", "sudo", "pkexec"}))
+        return "PLATFORM_AUTH=" + auth + " cannot be read: set grant, deny, sudo or pkexec";
+    std::string root = read("PLATFORM_ROOT");
+    if (!root.empty() && (root[0] != '/' || !isFolder(root)))
+        return "PLATFORM_ROOT=" + root + " cannot be read: set the absolute path of an existing folder";
+    return "";
+}
+
+std::string Environment::defaultRoot()
+{
+    static const std::string made = [] {
+        std::string base = dataHome();
+        if (base.empty())
+            refuse("No home folder for the default volume: set PLATFORM_ROOT");
+        std::string root = base + "/dsl-installer/Macintosh HD";
+        for (const char* folder : systemFolders(systemVersion())) {
+            if (!makeFolders(root + "/" + folder))
+                refuse("Cannot make the default volume " + root + " (" + std::strerror(errno) +
+                       "): set PLATFORM_ROOT");
+        }
+        return root;
+    }();
+    return made;
 }
 
 std::string Environment::root()
 {
     std::string value = variable("PLATFORM_ROOT");
+    if (value.empty())
+        return defaultRoot();
     while (!value.empty() && value.back() == '/')
         value.pop_back();
     return value;
@@ -53,9 +180,14 @@ UInt16 Environment::systemVersion()
 std::string Environment::ui()
 {
     std::string value = variable("PLATFORM_UI");
-    if (value == "qt" || value == "headless")
+    if (value == "headless")
         return value;
-    return (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) ? "qt" : "headless";
+    bool display = isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY"));
+    bool qtPlatform = value == "qt" && isSet(hostVariable("QT_QPA_PLATFORM"));
+    if (!display && !qtPlatform && script().empty())
+        refuse("No display and no action script: set DISPLAY or WAYLAND_DISPLAY to show the installer's windows, "
+               "or PLATFORM_SCRIPT to run it from an action script");
+    return value == "qt" || display ? "qt" : "headless";
 }
 
 std::string Environment::script() { return variable("PLATFORM_SCRIPT"); }
@@ -66,7 +198,7 @@ std::string Environment::screenshots() { return variable("PLATFORM_SCREENSHOTS")
 std::string Environment::auth()
 {
     std::string value = variable("PLATFORM_AUTH");
-    if (value == "grant" || value == "deny" || value == "sudo" || value == "pkexec")
+    if (!value.empty())
         return value;
     if (geteuid() == 0)
         return "grant";
@@ -77,9 +209,11 @@ std::vector<std::string> Environment::settingsToCarry()
 {
     std::vector<std::string> settings;
     for (char** entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, "PLATFORM_", 9) == 0)
+        if (std::strncmp(*entry, "PLATFORM_", 9) == 0 && std::strcmp(*entry, "PLATFORM_ROOT=") != 0)
             settings.emplace_back(*entry);
     }
+    if (variable("PLATFORM_ROOT").empty())
+        settings.push_back("PLATFORM_ROOT=" + defaultRoot());
     return settings;
 }
 

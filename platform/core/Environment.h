@@ -1,7 +1,13 @@
 #pragma once
 // The settings of the emulated machine, read from PLATFORM_* variables.
 // Only the platform reads them; the installer itself has no environment.
+//
+// A setting that is set but cannot be read (PLATFORM_UI=gtk,
+// PLATFORM_SYSTEM_VERSION=9) is never taken for another value: on the first
+// read of any setting the process writes what is wrong to standard error and
+// ends with exit status 2, before any window opens.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,27 +17,46 @@ namespace platform {
 
 class Environment {
 public:
+    // The exit status of a process refused for its settings.
+    static constexpr int kExitBadSetting = 2;
+
     // Host folder that is the root of the startup volume, without a trailing "/"
-    // (empty text for the host root "/").
+    // (empty text for the host root "/"). Without PLATFORM_ROOT it is the
+    // default volume (defaultRoot).
     static std::string root();
     // A host path inside the startup volume's root: rootPath("Applications").
     static std::string rootPath(const std::string& relative);
+    // The user's own volume, "${XDG_DATA_HOME:-$HOME/.local/share}/dsl-installer/
+    // Macintosh HD", made on first use with the system folders of the running
+    // system version.
+    static std::string defaultRoot();
 
     // What Gestalt 'sysv' answers: "10.2.8", "9.2.2" or hex "0x1028"; default 10.2.8.
     static UInt16 systemVersion();
     // Parses a version text as above; 0 when it cannot be read.
     static UInt16 parseSystemVersion(const std::string& text);
 
-    static std::string ui();               // "qt" or "headless"
+    // "qt" or "headless". With neither a display (nor a Qt platform chosen
+    // for PLATFORM_UI=qt) nor an action script there is nothing to show the
+    // installer on and nobody to drive it: the process says what to set and
+    // ends with exit status 2.
+    static std::string ui();
     static std::string script();           // action script path or ""
     static std::string transcript();       // transcript path or ""
     static std::string auth();             // "grant", "deny", "sudo" or "pkexec"
     static std::string restartCommand();   // "" when unset
     static std::string screenshots();      // "" when unset
 
-    // NAME=value for every PLATFORM_* variable that is set, to hand on to a
-    // relaunched process (sudo and pkexec scrub the environment).
+    // NAME=value for every PLATFORM_* variable that is set, and PLATFORM_ROOT
+    // resolved to the default volume when it is not, to hand on to a
+    // relaunched process (sudo and pkexec scrub the environment; another user
+    // has another home).
     static std::vector<std::string> settingsToCarry();
+
+    // What is wrong with the settings that lookup (a getenv) gives, naming the
+    // variable and what it may hold; "" when every setting can be read.
+    using Lookup = std::function<const char*(const char* name)>;
+    static std::string unreadableSetting(const Lookup& lookup);
 
 private:
     static std::string variable(const char* name);

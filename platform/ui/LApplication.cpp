@@ -69,7 +69,10 @@ void LApplication::Run()
     try {
         StartUp();
     } catch (...) {
-        discard("Opening the application");
+        // An application that cannot open has no window to run: Run ends
+        // with the failure, for its caller to report.
+        running = false;
+        throw;
     }
     while (!quitting)
         ProcessNextEvent();

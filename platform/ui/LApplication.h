@@ -1,7 +1,9 @@
 #pragma once
 // The application object and its event loop. Run starts the application
 // (StartUp, the open-application event), then takes input from the backend
-// until a Quit event has been accepted. On every pass the attachments run
+// until a Quit event has been accepted. A failure of StartUp leaves Run at
+// once, to the caller: an application that cannot open does not run on
+// without a window. On every pass the attachments run
 // (the yield attachment lets the worker threads run). A Quit that arrives
 // while a worker thread is alive waits until the last worker has ended.
 

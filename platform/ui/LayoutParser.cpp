@@ -17,7 +17,7 @@
 // message, group (radio buttons of one group turn each other off), default
 // (the default button), disabled, closebox, font (a caption's size in points,
 // then "bold" if it is). Class IDs are four characters in single quotes. A
-// block ends with "}" on a line of its own.
+// block ends with "}" on a line of its own. Blocks nest at most 32 deep.
 
 #include "ui/LayoutParser.h"
 
@@ -25,6 +25,11 @@
 #include <cstdlib>
 
 namespace {
+
+// Panes are built, and a layout released, by recursion over its nesting:
+// deeper layouts are refused as they are read, long before they could
+// exhaust the stack.
+constexpr std::size_t kMaxNesting = 32;
 
 struct Line {
     int number;
@@ -161,6 +166,8 @@ std::vector<LayoutNode> LayoutParser::parse(const std::string& text)
             continue;
         }
         if (opensBlock(line)) {
+            if (open.size() >= kMaxNesting)
+                fail(number, "blocks nested more than " + std::to_string(kMaxNesting) + " deep");
             LayoutNode node = openNode(line);
             bool topLevel = node.kind == "window" || node.kind == "alert";
             if (topLevel != open.empty())

@@ -26,7 +26,15 @@ UInt16 toColor16(Magick::Quantum value)
 void initializeDecoder()
 {
     static std::once_flag initialized;
-    std::call_once(initialized, [] { Magick::InitializeMagick(nullptr); });
+    std::call_once(initialized, [] {
+        Magick::InitializeMagick(nullptr);
+        // A picture, or an image inside one, that claims a larger size is
+        // refused by the decoder before it allocates anything for it.
+        using namespace MagickLib;
+        SetMagickResourceLimit(WidthResource, kLargestImageSide);
+        SetMagickResourceLimit(HeightResource, kLargestImageSide);
+        SetMagickResourceLimit(PixelsResource, magick_int64_t(kLargestImageSide) * kLargestImageSide);
+    });
 }
 
 bool decode(PicHandle picture, Magick::Image& image)
@@ -69,6 +77,9 @@ QDErr NewGWorld(GWorldPtr* world, SInt16, const Rect* bounds, void*, GDHandle, U
     *world = nullptr;
     if (!bounds || bounds->right < bounds->left || bounds->bottom < bounds->top)
         return paramErr;
+    if (long(bounds->right) - bounds->left > kLargestImageSide ||
+        long(bounds->bottom) - bounds->top > kLargestImageSide)
+        return memFullErr;
     auto* made = new GWorld;
     made->bounds = *bounds;
     made->pixels.assign(std::size_t(made->width()) * std::size_t(made->height()), RGBColor{0xFFFF, 0xFFFF, 0xFFFF});

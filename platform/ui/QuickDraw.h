@@ -18,6 +18,10 @@ struct GWorld {
     RGBColor* at(SInt16 h, SInt16 v);
 };
 
+// The largest offscreen image, in pixels each way: larger than any screen of
+// the machines emulated, far smaller than what would exhaust memory.
+constexpr int kLargestImageSide = 4096;
+
 using GWorldPtr = GWorld*;
 using CGrafPtr = GWorld*;
 using GDHandle = void*;
@@ -38,6 +42,8 @@ enum : SInt16 { srcCopy = 0, srcOr = 1, transparent = 36 };
 // The picture's frame from its header; a picture too short to hold one is paramErr.
 OSErr GetPictInfo(PicHandle picture, PictInfo* info, SInt16 verb, SInt16 colorsRequested, SInt16 colorPickMethod,
                   SInt16 version);
+// An offscreen image of bounds, white. paramErr for reversed bounds,
+// memFullErr for more than kLargestImageSide pixels either way.
 QDErr NewGWorld(GWorldPtr* world, SInt16 depth, const Rect* bounds, void* colorTable, GDHandle device,
                 UInt32 flags);
 void DisposeGWorld(GWorldPtr world);

@@ -1,5 +1,7 @@
 #include "app/InstApp.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "app/CInstApp.h"
@@ -15,7 +17,7 @@
 #include "system/SystemInfo.h"
 #include "ui/LGrowZone.h"
 
-MODULE_TRACE_LOGGER("InstApp")
+MODULE_LOGGERS("InstApp")
 
 namespace {
 
@@ -35,6 +37,17 @@ void prepareProcess()
     SetFrontProcess(&self);
 }
 
+// The run cannot go on: the reason is shown, logged and written to standard
+// error, and the program ends with its failure status.
+int stop(const char* reason)
+{
+    // The message is shown as it is, never read as a format.
+    messageBox("%s", reason);
+    ErrorLogger.log("%s", reason);
+    std::fprintf(stderr, "%s\n", reason);
+    return kExitFailure;
+}
+
 } // namespace
 
 int runInstaller(int argc, const char* const* argv)
@@ -51,13 +64,16 @@ int runInstaller(int argc, const char* const* argv)
         application = std::make_unique<CInstApp>();
         application->Run();
         if (performPostRunAction(Options.state))
-            return 0;
+            return kExitFailure;
         if (Options.reboot)
             reboot();
+        return Options.failed ? kExitFailure : kExitSuccess;
     } catch (const XPel& error) {
         application.reset();
-        // The message is shown as it is, never read as a format.
-        messageBox("%s", error.getMessage());
+        return stop(error.getMessage());
+    } catch (const std::exception& error) {
+        // The framework's own failure, such as a window that cannot be built.
+        application.reset();
+        return stop(error.what());
     }
-    return 0;
 }

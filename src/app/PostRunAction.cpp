@@ -22,9 +22,9 @@ bool performPostRunAction(InstallState finalState)
 {
     switch (finalState) {
     case STATE_AUTHORIZE_INSTALL:
-        // Refused rights end the program silently: the user chose not to go on.
-        authorizeAndRestart(true);
-        return false;
+        // Refused rights end the program without a message: the user chose
+        // not to go on. The run has still not installed anything.
+        return authorizeAndRestart(true);
     case STATE_AUTHORIZE_REMOVE:
         if (copyUninstToTmpDir())
             return reportFailure("Could not copy uninstaller to tmp folder");

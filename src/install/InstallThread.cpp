@@ -12,6 +12,7 @@
 #include "system/SystemInfo.h"
 #include "system/UtilsOsx.h"
 #include "text/IniLookup.h"
+#include "text/PlainName.h"
 #include "text/String.h"
 #include "ui/LPushButton.h"
 
@@ -69,8 +70,11 @@ void removeEarlierInstallation()
 {
     if (!isOsx() && isDriverInstalled())
         messageBox("%s", static_cast<const char*>(getResString("REMOVE_UNPLUG")));
-    Options.failed = false;
     uninstall();
+    // Removing an earlier installation is best effort: what it could not
+    // remove is in the log, and the installation alone decides the outcome.
+    Options.failed = false;
+    Options.errorText = "";
 }
 
 // Reads the configuration and lists the drivers and modem scripts to copy.
@@ -95,7 +99,16 @@ bool readSources(Sources& sources)
         fail("ProgramFilesDir not found in ini file");
         return true;
     }
-    return false;
+    // The program folder lies directly in the applications folder, where the
+    // removal looks for it; the uninstaller must be buildable. Both are
+    // checked before anything is copied.
+    if (!isPlainName(sources.programFolder)) {
+        Options.failed = true;
+        Options.errorText.format("Invalid ProgramFilesDir \"%s\" in ini file",
+                                 static_cast<const char*>(sources.programFolder));
+        return true;
+    }
+    return checkUninstallerName(getResString("UNINSTALL"));
 }
 
 // Copies the applications into a new program folder in the applications

@@ -13,21 +13,40 @@
 #include "system/SystemInfo.h"
 #include "text/IniFile.h"
 #include "text/IniLookup.h"
+#include "text/PlainName.h"
 #include "text/String.h"
 
 MODULE_LOGGERS("Install")
 
 namespace {
 
-// Creates the folder name in parentDirID; logs format with the error on failure.
+// A process is known by a name of at most 31 bytes.
+constexpr std::size_t kMaxProcessNameLength = 31;
+
+// A step of the build failed: the installation ends on its error panel with
+// the step's message, which the log has as well. Returns true.
+bool fail(const String& message)
+{
+    Options.failed = true;
+    Options.errorText = message;
+    ErrorLogger.log("%s", static_cast<const char*>(message));
+    return true;
+}
+
+// The same, with the error number formatted into the message.
+bool fail(const char* format, int error)
+{
+    String message;
+    message.format(format, error);
+    return fail(message);
+}
+
+// Creates the folder name in parentDirID; fails with format and the error.
 bool createFolder(short vRefNum, long parentDirID, const char* name, long* createdDirID, const char* format)
 {
     String folderName(name);
     OSErr error = DirCreate(vRefNum, parentDirID, folderName.getPascalStr(), createdDirID);
-    if (error == noErr)
-        return false;
-    ErrorLogger.log(format, error);
-    return true;
+    return error != noErr && fail(format, error);
 }
 
 // Copies the file source (a name or partial path of the installer's Contents
@@ -39,10 +58,7 @@ bool copyFile(short srcVRefNum, long srcDirID, const char* source, short dstVRef
     String copy(copyName);
     OSErr error = FileCopy(srcVRefNum, srcDirID, sourceName.getPascalStr(), dstVRefNum, dstDirID, nullptr,
                            copyName ? copy.getPascalStr() : nullptr, nullptr, 0, true);
-    if (error == noErr)
-        return false;
-    ErrorLogger.log(format, error);
-    return true;
+    return error != noErr && fail(format, error);
 }
 
 // The error of the directory copy that installDirectory has just reported in
@@ -58,23 +74,35 @@ int lastCopyError()
 bool setStartState(short vRefNum, long contentsDirID)
 {
     CIniFile ini;
-    if (ini.load(vRefNum, contentsDirID, ":InstallerFiles:Installer.ini")) {
-        ErrorLogger.log("Can't load ini file in app dir");
-        return true;
-    }
-    if (ini.writeIniInt("NextState", "SystemInfo", STATE_REMOVE_CONFIRM) || ini.unload()) {
-        ErrorLogger.log("Can't write to ini file in app dir");
-        return true;
-    }
+    if (ini.load(vRefNum, contentsDirID, ":InstallerFiles:Installer.ini"))
+        return fail(String("Can't load ini file in app dir"));
+    if (ini.writeIniInt("NextState", "SystemInfo", STATE_REMOVE_CONFIRM) || ini.unload())
+        return fail(String("Can't write to ini file in app dir"));
     return false;
 }
 
 } // namespace
 
+bool isUninstallerName(const char* name)
+{
+    return isPlainName(name, kMaxProcessNameLength);
+}
+
+bool checkUninstallerName(const char* name)
+{
+    if (isUninstallerName(name))
+        return false;
+    String message;
+    message.format("Invalid UNINSTALL name \"%s\" in Strings.ini", name);
+    return fail(message);
+}
+
 bool installUninstaller(short srcVRefNum, long srcDirID, short dstVRefNum, long dstDirID)
 {
     TraceLogger.log("Installing uninstaller");
     String uninstaller = getResString("UNINSTALL");
+    if (checkUninstallerName(uninstaller))
+        return true;
     bool osx = isOsx();
     const char* executableFolder = osx ? "MacOS" : "MacOSClassic";
 
@@ -100,6 +128,7 @@ bool installUninstaller(short srcVRefNum, long srcDirID, short dstVRefNum, long 
         return true;
 
     if (installDirectory(srcVRefNum, srcDirID, "InstallerFiles", dstVRefNum, contentsDirID, "InstallerFiles")) {
+        // installDirectory has set failed and errorText already.
         ErrorLogger.log("Can't copy installerFiles (%d)", lastCopyError());
         return true;
     }

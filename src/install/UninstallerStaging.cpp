@@ -4,10 +4,12 @@
 #include "files/Folders.h"
 #include "files/MoreFiles.h"
 #include "install/InstallDirectory.h"
+#include "install/UninstallerBundle.h"
 #include "log/ModuleLoggers.h"
 #include "system/SystemInfo.h"
 #include "text/IniFile.h"
 #include "text/IniLookup.h"
+#include "text/PlainName.h"
 #include "text/String.h"
 
 MODULE_LOGGERS("Install")
@@ -67,8 +69,15 @@ bool copyUninstToTmpDir()
         return true;
     }
 
+    // Both names come from the configuration and build paths below the
+    // folders found: neither may climb out of its folder.
+    String programFolder = getIniString("ProgramFilesDir", "SystemInfo", "", "Installer.ini");
+    if (!isPlainName(programFolder) || !isUninstallerName(uninstallerName())) {
+        ErrorLogger.log("Invalid ProgramFilesDir or UNINSTALL name");
+        return true;
+    }
     String bundle = bundleName();
-    String source = String(":") + getIniString("ProgramFilesDir", "SystemInfo", "", "Installer.ini") + ":" + bundle;
+    String source = String(":") + programFolder + ":" + bundle;
 
     DeleteDirectory(tmpVRefNum, tmpDirID, String(bundle).getPascalStr());
     installDirectory(appsVRefNum, appsDirID, source, tmpVRefNum, tmpDirID, bundle);

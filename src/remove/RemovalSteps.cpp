@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/Options.h"
 #include "files/Files.h"
 #include "files/Folders.h"
 #include "files/MoreFiles.h"
@@ -10,13 +11,13 @@
 #include "log/ModuleLoggers.h"
 #include "system/SystemInfo.h"
 #include "text/IniLookup.h"
+#include "text/PlainName.h"
 #include "text/String.h"
 
 MODULE_LOGGERS("Install")
 
 namespace {
 
-constexpr size_t kMaxNameLength = 255;
 constexpr unsigned short kFirstSystem9 = 0x0900;
 
 String readSystemInfo(const char* key)
@@ -26,18 +27,30 @@ String readSystemInfo(const char* key)
 
 // A name of an item directly inside its folder, and nothing that could reach
 // another item.
-bool isPlainName(const char* entry)
+bool isEntryName(const char* entry)
 {
-    if (std::strchr(entry, ':') || std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0 ||
-        std::strlen(entry) > kMaxNameLength) {
-        ErrorLogger.log("Skipping %s: not a name inside its folder", entry);
-        return false;
-    }
-    return true;
+    if (isPlainName(entry))
+        return true;
+    ErrorLogger.log("Skipping %s: not a name inside its folder", entry);
+    return false;
 }
 
 using FolderTypeChooser = OSType (*)();
 using Deletion = OSErr (*)(SInt16 vRefNum, long dirID, ConstStr255Param name);
+
+// Deletes the item name inside the folder. An item that is still there
+// afterwards fails the removal, naming it; one that was never there is no
+// failure.
+void removeItem(short vRefNum, long dirID, String& name, Deletion deletion)
+{
+    OSErr error = deletion(vRefNum, dirID, name.getPascalStr());
+    FSSpec left;
+    if (error == noErr || FSMakeFSSpec(vRefNum, dirID, name.getPascalStr(), &left) != noErr)
+        return;
+    Options.failed = true;
+    Options.errorText.format("Can't remove %s (%d)", static_cast<const char*>(name), error);
+    ErrorLogger.log("%s", static_cast<const char*>(Options.errorText));
+}
 
 // Deletes each entry of the list under key inside the folder of the type the
 // chooser names, looked up anew for every entry.
@@ -46,13 +59,13 @@ void removeListed(const char* key, FolderTypeChooser folderType, Deletion deleti
     std::vector<String> entries;
     getStrTokens(entries, readSystemInfo(key));
     for (String& entry : entries) {
-        if (entry.isEmpty() || !isPlainName(entry))
+        if (entry.isEmpty() || !isEntryName(entry))
             continue;
         short vRefNum;
         long dirID;
         if (getSystemFolder(&vRefNum, &dirID, folderType()))
             continue;
-        deletion(vRefNum, dirID, entry.getPascalStr());
+        removeItem(vRefNum, dirID, entry, deletion);
     }
 }
 
@@ -71,9 +84,9 @@ void removeAppsDir()
     if (getSystemFolder(&vRefNum, &dirID, kApplicationsFolderType))
         return;
     String programFolder = readSystemInfo("ProgramFilesDir");
-    if (programFolder.isEmpty() || !isPlainName(programFolder))
+    if (programFolder.isEmpty() || !isEntryName(programFolder))
         return;
-    DeleteDirectory(vRefNum, dirID, programFolder.getPascalStr());
+    removeItem(vRefNum, dirID, programFolder, &DeleteDirectory);
 }
 
 void removeDrivers()

@@ -4,6 +4,9 @@
 // name of an item directly inside that folder: one that holds ":" (a partial
 // path, which could climb out of the folder), is "." or "..", or is longer
 // than a name can be, is skipped with an error line and never deleted.
+// An item that is still there after its deletion sets failed, with
+// "Can't remove <name> (<error>)" as the error text and an error line; an
+// item that does not exist is passed over in silence.
 
 // The program folder ProgramFilesDir in the applications folder, whole.
 void removeAppsDir();

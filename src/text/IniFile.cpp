@@ -6,7 +6,7 @@
 
 #include "text/TextPieces.h"
 
-CIniFile::CIniFile() : loaded(false), fileSpec{}, modified(false), unterminatedLine(lines.end()) {}
+CIniFile::CIniFile() : loaded(false), fileSpec{}, modified(false) {}
 
 CIniFile::~CIniFile()
 {
@@ -36,22 +36,27 @@ bool CIniFile::load(short vRefNum, long dirID, const char* name)
     if (result != noErr || count != size)
         return true;
 
-    int length = int(size);
-    int position = 0;
-    String line;
-    while (!readLineFromBuf(&line, data.get(), length, &position))
-        lines.push_back(line);
-    if (position < length) {
-        line.assign(std::string(data.get() + position, length - position).c_str());
-        line.trim();
-        if (!line.isEmpty())
-            unterminatedLine = lines.insert(lines.end(), line);
-    }
-
+    lines = readLines(data.get(), int(size));
     fileSpec = spec;
     loaded = true;
     modified = false;
     return false;
+}
+
+std::list<String> CIniFile::readLines(const char* data, int length)
+{
+    std::list<String> read;
+    int position = 0;
+    String line;
+    while (!readLineFromBuf(&line, data, length, &position))
+        read.push_back(line);
+    // A last line without a line end is a line like any other.
+    if (position < length) {
+        line.assign(std::string(data + position, std::size_t(length - position)).c_str());
+        line.trim();
+        read.push_back(line);
+    }
+    return read;
 }
 
 bool CIniFile::unload()
@@ -60,7 +65,6 @@ bool CIniFile::unload()
         return false;
     bool failed = modified ? writeFile() : false;
     lines.clear();
-    unterminatedLine = lines.end();
     loaded = false;
     modified = false;
     return failed;
@@ -71,17 +75,17 @@ bool CIniFile::writeFile()
     SInt16 refNum = 0;
     if (FSpOpenDF(&fileSpec, fsCurPerm, &refNum) != noErr)
         return true;
-    String text;
-    for (auto it = lines.begin(); it != lines.end(); ++it) {
-        text += *it;
-        bool keptAsItWas = it == unterminatedLine && std::next(it) == lines.end();
-        if (!keptAsItWas)
-            text += "\n";
+    // The whole text is put together first and written at once: the time
+    // grows with the file's size, not with its square.
+    std::string text;
+    for (const String& line : lines) {
+        text.append(line, std::size_t(line.getLength()));
+        text += '\n';
     }
-    long count = text.getLength();
+    long count = long(text.size());
     OSErr result = SetFPos(refNum, fsFromStart, 0);
     if (result == noErr)
-        result = FSWrite(refNum, &count, static_cast<const char*>(text));
+        result = FSWrite(refNum, &count, text.data());
     if (result == noErr)
         result = SetEOF(refNum, count);
     FSClose(refNum);
@@ -122,16 +126,11 @@ bool CIniFile::writeIniInt(const char* key, const char* section, int value)
     return writeIniString(key, section, text);
 }
 
-bool CIniFile::isLookedUp(std::list<String>::iterator it) const
-{
-    return it != unterminatedLine;
-}
-
 bool CIniFile::findSection(std::list<String>::iterator& it, const char* section)
 {
     String header = String("[") + section + "]";
     for (it = lines.begin(); it != lines.end(); ++it) {
-        if (isLookedUp(it) && sameName(*it, header)) {
+        if (sameName(*it, header)) {
             ++it;
             return false;
         }
@@ -143,7 +142,7 @@ bool CIniFile::findKey(std::list<String>::iterator& it, const char* key, const c
 {
     if (findSection(it, section))
         return true;
-    for (; it != lines.end() && isLookedUp(it); ++it) {
+    for (; it != lines.end(); ++it) {
         const String& line = *it;
         if (line.isEmpty() || line[0] == ';')
             continue;

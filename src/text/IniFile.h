@@ -7,8 +7,8 @@
 // starting with ";" are comments; any other line is "key = value", cut at runs
 // of "=" (a value cannot hold "="). The first matching section and key win.
 //
-// A final line without a line end is kept and written back as it was, but
-// lookups do not see it, as they never have: only complete lines count.
+// A last line without a line end is read like any other; the file is written
+// back with a line end after every line.
 
 #include <list>
 
@@ -34,17 +34,17 @@ public:
     bool findSection(std::list<String>::iterator& it, const char* section);
     bool findKey(std::list<String>::iterator& it, const char* key, const char* section);
 
+    // The lines of an INI text of length bytes, trimmed, as load keeps them.
+    static std::list<String> readLines(const char* data, int length);
+
     static String parseKey(const char* line);
     static String parseValue(const char* line);
 
 private:
     static bool sameName(const char* left, const char* right);
-    bool isLookedUp(std::list<String>::iterator it) const;
 
     bool loaded;
     FSSpec fileSpec;
     std::list<String> lines;
     bool modified;
-    // The final line that had no line end, or lines.end().
-    std::list<String>::iterator unterminatedLine;
 };

@@ -1,16 +1,30 @@
 #include "text/IniLookup.h"
 
+#include "log/ModuleLoggers.h"
 #include "log/XPel.h"
 #include "system/SystemInfo.h"
 #include "text/IniFile.h"
 #include "text/TextPieces.h"
 
-String getIniString(const char* key, const char* section, const char* defaultValue, const char* fileName)
+MODULE_ERROR_LOGGER("IniFile")
+
+namespace {
+
+// Loads fileName of the folder InstallerFiles; throws "Can't open <fileName>"
+// when it cannot be read.
+void loadInstallerFile(CIniFile& file, const char* fileName)
 {
     String path = String(":InstallerFiles:") + fileName;
-    CIniFile file;
     if (file.load(getAppVolume(), getAppDir(), path))
         throw XPel("Can't open %s", fileName);
+}
+
+} // namespace
+
+String getIniString(const char* key, const char* section, const char* defaultValue, const char* fileName)
+{
+    CIniFile file;
+    loadInstallerFile(file, fileName);
     return file.getIniString(key, section, defaultValue);
 }
 
@@ -26,5 +40,14 @@ int getIniInt(const char* key, const char* section, int defaultValue)
 String getResString(const char* key)
 {
     String language = getIniString("Language", "SystemInfo", "", "Installer.ini");
-    return getIniString(key, language, "", "Strings.ini");
+    CIniFile strings;
+    loadInstallerFile(strings, "Strings.ini");
+    std::list<String>::iterator line;
+    if (strings.findKey(line, key, language)) {
+        // A text the program shows is missing: it shows empty, and the log
+        // tells which one.
+        ErrorLogger.log("Strings.ini has no %s in section [%s]", key, static_cast<const char*>(language));
+        return String();
+    }
+    return CIniFile::parseValue(*line);
 }

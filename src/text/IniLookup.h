@@ -13,4 +13,5 @@ String getIniString(const char* key, const char* section, const char* defaultVal
 int getIniInt(const char* key, const char* section, int defaultValue);
 
 // The localized text key of Strings.ini, in the section named by Language.
+// A missing key gives an empty text and an error line naming it.
 String getResString(const char* key);

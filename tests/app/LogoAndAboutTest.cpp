@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "WizardBundle.h"
+#include "tests/support/HostileInputs.h"
 #include "app/CAboutBox.h"
 #include "app/CInstApp.h"
 #include "app/CPictPane.h"
@@ -81,6 +85,24 @@ TEST(Logo, AMissingOrTruncatedPictureIsReportedAndThePaneKeepsItsLayoutSize)
         EXPECT_EQ(pane->GetFrameSize().width, 10);
         EXPECT_EQ(bundle.alerts(), std::vector<std::string>{"\"Can't load logo.pct\""});
         EXPECT_TRUE(drawnOnRed(*pane, 1, 1) == red);
+    }
+}
+
+TEST(Logo, APictureClaimingAnAbsurdSizeIsReportedBeforeAnythingIsAllocated)
+{
+    struct Case {
+        SInt16 top, left, bottom, right;
+    } cases[] = {{0, 0, 32767, 32767}, {0, -32768, 48, 32767}, {0, 0, 4097, 96}, {0, 0, 48, 4097}};
+    for (const Case& c : cases) {
+        WizardBundle bundle;
+        std::ifstream example(std::string(DSL_BINARY_DIR) + "/Installer.app/Contents/InstallerFiles/logo.pct",
+                              std::ios::binary);
+        std::string logo(std::istreambuf_iterator<char>(example), {});
+        bundle.writeFile("InstallerFiles/logo.pct", withPictureFrame(logo, c.top, c.left, c.bottom, c.right));
+        std::unique_ptr<CPictPane> pane = makeLogoPane();
+        EXPECT_FALSE(pane->isLoaded()) << c.bottom << " x " << c.right;
+        EXPECT_EQ(pane->GetFrameSize().width, 10);
+        EXPECT_EQ(bundle.alerts(), std::vector<std::string>{"\"Can't load logo.pct\""});
     }
 }
 

@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         Flow{"QuitCommandQuitsInTheStateItIsIn", osx, {"2", "INSTALL"}, "quit\n", STATE_LICENSE, false, {}},
         Flow{"CommandTwoDoesNothing", osx, {"7", "REMOVE"}, "command 2\nclick 1050\n", STATE_QUIT, false, {}},
         Flow{"StateWithoutPanelAtStartQuitsAtOnce", osx, {"12", "REMOVE"}, "", STATE_QUIT, false, {}},
-        Flow{"UnknownStartStateShowsNoWindowAndNoMessage", osx, {"-1", "REMOVE"}, "key return\n", InstallState(255),
-             false, {}}),
+        Flow{"UnknownStartStateStopsTheRunWithItsAlert", osx, {"-1", "REMOVE"}, "", InstallState(255), false,
+             {"\"Unknown install state\""}}),
     [](const ::testing::TestParamInfo<Flow>& info) { return std::string(info.param.name); });
 
 TEST(StateMachineEvents, TheCloseBoxDoesNotCancelAndClosingHappensOnce)

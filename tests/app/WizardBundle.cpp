@@ -102,7 +102,7 @@ std::vector<std::string> WizardBundle::alerts() const
     return texts;
 }
 
-void WizardBundle::run(const std::vector<std::string>& arguments)
+int WizardBundle::run(const std::vector<std::string>& arguments)
 {
     Options.state = STATE_WELCOME;
     Options.reboot = false;
@@ -114,7 +114,7 @@ void WizardBundle::run(const std::vector<std::string>& arguments)
     for (const std::string& word : words)
         argv.push_back(word.c_str());
     argv.push_back(nullptr);
-    EXPECT_EQ(runInstaller(int(words.size()), argv.data()), 0);
+    return runInstaller(int(words.size()), argv.data());
 }
 
 bool containsInOrder(const std::vector<std::string>& events, const std::vector<std::string>& part)

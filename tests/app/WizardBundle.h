@@ -40,8 +40,8 @@ public:
     std::vector<std::string> alerts() const;
 
     // Runs the installer's main in this process with these arguments after
-    // argv[0]; Options start as before a fresh run.
-    void run(const std::vector<std::string>& arguments = {});
+    // argv[0]; Options start as before a fresh run. Gives the exit status.
+    int run(const std::vector<std::string>& arguments = {});
 
     TempFolder folder;
     ScopedEnv env;

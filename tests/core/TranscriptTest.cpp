@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "core/Environment.h"
 #include "core/Transcript.h"
+#include "tests/support/ScopedEnv.h"
 
 TEST(Transcript, QuotesTextAsC)
 {
@@ -17,4 +25,45 @@ TEST(Environment, ReadsSystemVersions)
                  {"banana", 0}, {"10.2.8x", 0}, {"0x", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(platform::Environment::parseSystemVersion(c.text), c.version) << c.text;
+}
+
+TEST(Environment, RefusesASettingItCannotReadNamingIt)
+{
+    struct Case {
+        std::map<std::string, std::string> settings;
+        const char* refusal; // the start of the message, "" for none
+    } cases[] = {
+        {{}, ""},
+        {{{"PLATFORM_UI", "qt"}, {"PLATFORM_SYSTEM_VERSION", "9.2.2"}, {"PLATFORM_AUTH", "deny"}}, ""},
+        {{{"PLATFORM_ROOT", "/"}, {"PLATFORM_SYSTEM_VERSION", "0x1028"}}, ""},
+        {{{"PLATFORM_UI", "gtk"}}, "PLATFORM_UI=gtk cannot be read: set qt or headless"},
+        {{{"PLATFORM_SYSTEM_VERSION", "9"}}, "PLATFORM_SYSTEM_VERSION=9 cannot be read"},
+        {{{"PLATFORM_SYSTEM_VERSION", "macos9"}}, "PLATFORM_SYSTEM_VERSION=macos9 cannot be read"},
+        {{{"PLATFORM_AUTH", "always"}}, "PLATFORM_AUTH=always cannot be read"},
+        {{{"PLATFORM_ROOT", "volume"}}, "PLATFORM_ROOT=volume cannot be read"},
+        {{{"PLATFORM_ROOT", "/no/such/folder"}}, "PLATFORM_ROOT=/no/such/folder cannot be read"},
+    };
+    for (const Case& c : cases) {
+        std::string refusal = platform::Environment::unreadableSetting([&](const char* name) -> const char* {
+            auto found = c.settings.find(name);
+            return found == c.settings.end() ? nullptr : found->second.c_str();
+        });
+        EXPECT_EQ(refusal.substr(0, std::strlen(c.refusal)), c.refusal);
+        EXPECT_EQ(refusal.empty(), *c.refusal == '\0') << refusal;
+    }
+}
+
+TEST(Environment, WithoutPlatformRootTheDefaultVolumeIsMadeAndHandedOnToARelaunch)
+{
+    ScopedEnv env;
+    env.unset("PLATFORM_ROOT");
+    std::string volume = platform::Environment::root();
+    EXPECT_EQ(volume, platform::Environment::defaultRoot());
+    EXPECT_NE(volume.find("/dsl-installer/Macintosh HD"), std::string::npos) << volume;
+    EXPECT_TRUE(std::filesystem::is_directory(volume + "/Applications"));
+    std::vector<std::string> carried = platform::Environment::settingsToCarry();
+    EXPECT_NE(std::find(carried.begin(), carried.end(), "PLATFORM_ROOT=" + volume), carried.end());
+
+    env.set("PLATFORM_ROOT", "/");
+    EXPECT_EQ(platform::Environment::root(), "") << "the host's root only when set so";
 }

@@ -52,11 +52,13 @@ bool EmulatedMac::exists(const std::string& relative) const
     return fs::symlink_status(volume() + "/" + relative, error).type() != fs::file_type::not_found;
 }
 
-void EmulatedMac::run(const std::string& program, const std::vector<std::string>& arguments,
+int EmulatedMac::run(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& script, const std::string& auth)
 {
     std::ofstream(folder / "script") << script;
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PLATFORM_UI=headless PLATFORM_ROOT=" + quoted(volume()) +
+    // A program that never ends is stopped: its status then tells.
+    std::string command = "timeout -k 5 60 env -u DISPLAY -u WAYLAND_DISPLAY PLATFORM_UI=headless PLATFORM_ROOT=" +
+                          quoted(volume()) +
                           " PLATFORM_SYSTEM_VERSION=" + systemVersion + " PLATFORM_AUTH=" + auth +
                           " PLATFORM_SCRIPT=" + quoted(folder / "script") +
                           " PLATFORM_TRANSCRIPT=" + quoted(folder / "transcript") +
@@ -66,10 +68,23 @@ void EmulatedMac::run(const std::string& program, const std::vector<std::string>
     command += " " + quoted(program);
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
-    command += " >/dev/null 2>&1";
-    std::system(command.c_str());
+    command += " >/dev/null 2>" + quoted(folder / "stderr");
+    int status = std::system(command.c_str());
     for (int i = 0; i < 1500 && volumeProcessesRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string EmulatedMac::errors() const
+{
+    std::istringstream all(folder.read("stderr"));
+    std::string errors, line;
+    while (std::getline(all, line)) {
+        bool sanitizerWarning = line.rfind("==", 0) == 0 && line.find("==WARNING: ") != std::string::npos;
+        if (!sanitizerWarning)
+            errors += line + "\n";
+    }
+    return errors;
 }
 
 bool EmulatedMac::volumeProcessesRunning() const

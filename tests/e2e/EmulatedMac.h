@@ -17,8 +17,12 @@ public:
 
     // Starts program (a path inside the volume) with the arguments and the
     // action script, and waits until every process it led to has ended.
-    void run(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
-             const std::string& auth = "grant");
+    // Gives the exit status of the program started (not of those it
+    // relaunched); what it wrote to standard error is in errors(), without
+    // the sanitizers' warnings about the fibers.
+    int run(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
+            const std::string& auth = "grant");
+    std::string errors() const;
 
     std::string volume() const { return folder / "volume"; }
     std::string installer() const { return volume() + "/Installer.app/Contents/MacOS/Installer"; }

@@ -86,7 +86,7 @@ void EngineVolume::writeBundleFile(const std::string& relative, const std::strin
     treetest::writeFile(contents() + "/" + relative, bytes);
 }
 
-void EngineVolume::run(const std::vector<std::string>& arguments, const std::string& script) const
+int EngineVolume::run(const std::vector<std::string>& arguments, const std::string& script) const
 {
     std::ofstream(folder / "script") << script;
     Options.state = STATE_WELCOME;
@@ -100,7 +100,7 @@ void EngineVolume::run(const std::vector<std::string>& arguments, const std::str
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    EXPECT_EQ(runInstaller(int(argv.size() - 1), argv.data()), 0);
+    return runInstaller(int(argv.size() - 1), argv.data());
 }
 
 std::vector<std::string> EngineVolume::events() const

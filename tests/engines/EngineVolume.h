@@ -41,8 +41,9 @@ public:
     void writeBundleFile(const std::string& relative, const std::string& bytes) const;
 
     // Runs the installer in this process with the arguments after argv[0] and
-    // the action script; Options start as in a fresh process.
-    void run(const std::vector<std::string>& arguments, const std::string& script = "") const;
+    // the action script; Options start as in a fresh process. Gives the exit
+    // status.
+    int run(const std::vector<std::string>& arguments, const std::string& script = "") const;
 
     std::vector<std::string> events() const;
     std::vector<std::string> logLines() const;

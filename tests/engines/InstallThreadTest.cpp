@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "EngineVolume.h"
+#include "core/Transcript.h"
 #include "app/Options.h"
 #include "app/PanelFactory.h"
 #include "install/InstallPanel.h"
@@ -191,8 +192,10 @@ std::function<bool(const EngineVolume&)> writing(std::string (EngineVolume::*fol
 }
 
 const FailureCase failureCases[] = {
-    {"AFailedRemovalIsKeptAndTheInstallationGoesOn", kBaseIni + "DriverType = LAN\nRemoveModemScriptsOsx = Old\n",
-     removing(&EngineVolume::modemScripts), "Can't find destination folder (-43)", true, true, false, true},
+    {"AProgramFolderThatIsNoPlainNameStopsBeforeAnythingIsCopied",
+     "ProgramFilesDir = :Utilities:DSL Modem\nDriverType = WAN\nOsx2DriverDir = Drivers\n",
+     [](const EngineVolume&) { return true; }, "Invalid ProgramFilesDir \":Utilities:DSL Modem\" in ini file", false,
+     false, false, false},
     {"ADriverTypeInLowerCaseStopsAfterTheEarlierInstallationIsGone", kBaseIni + "DriverType = lan\n",
      writing(&EngineVolume::applications, "DSL Modem/Earlier"), "Invalid driver type", false, false, false, false},
     {"AnEmptyProgramFolderNameStops", "ProgramFilesDir =\nDriverType = WAN\nOsx2DriverDir = Drivers\n",
@@ -254,11 +257,27 @@ TEST_P(InstallFailure, EndsInTheErrorPanelWithItsText)
               c.modemScriptsInstalled);
     EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete"), c.complete ? 1 : 0);
     EXPECT_TRUE(containsInOrder(volume.events(), {"page 3", "disable 1050", "disable 1051", "enable 1051", "page 5",
-                                                  std::string("text 1007 \"") + c.errorText + "\""}));
+                                                  "text 1007 " + platform::Transcript::quote(c.errorText)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, InstallFailure, ::testing::ValuesIn(failureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstallSequence, WhatTheRemovalOfAnEarlierInstallationCannotDoIsLoggedAndDoesNotFailTheInstallation)
+{
+    EngineVolume volume;
+    volume.writeInstallerIni(kBaseIni + "DriverType = LAN\nRemoveModemScriptsOsx = Old\n");
+    fs::remove_all(volume.modemScripts());
+
+    install(volume);
+
+    EXPECT_EQ(int(Options.state), int(STATE_INSTALL_REBOOT));
+    EXPECT_FALSE(Options.failed);
+    EXPECT_STREQ(Options.errorText, "");
+    EXPECT_TRUE(containsInOrder(volume.logLines(), {"Install->Removing modem scripts",
+                                                    "Install->Can't find destination folder \xC4mod",
+                                                    "InstallPanel->Installation complete"}));
+}
 
 TEST(InstallSequence, AFailedDriverCopyStillSetsPermissionsTouchesTheFolderAndCopiesTheModemScripts)
 {

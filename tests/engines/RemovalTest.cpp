@@ -22,7 +22,7 @@ struct RemovalCase {
     std::vector<std::string> locked;
     std::vector<std::string> missingFolders;
     std::vector<std::string> gone; // each with everything below it
-    bool failed;
+    const char* errorText;         // "" when the removal did not fail
     std::vector<std::string> logInOrder;
 };
 
@@ -49,9 +49,9 @@ const RemovalCase removalCases[] = {
      {osxKext + "DSLModem.kext/Contents/Info.plist"},
      {},
      {osxApps + "DSL Modem", osxKext + "DSLModem.kext", osxScripts + "Script A", osxScripts + " Script C"},
-     false,
+     "",
      {"Install->Removing apps dir", "Install->Removing drivers", "Install->Removing modem scripts"}},
-    {"OnMacOs9ListsDeleteFilesAndEmptyFoldersOnly",
+    {"OnMacOs9ListsDeleteFilesAndEmptyFoldersOnlyAndWhatStaysFailsTheRemoval",
      "9.2.2",
      "ProgramFilesDir = DSL Modem\nRemoveDriversOs9 = DSL Ext,Locked Ext,Full Folder,Empty Folder\n"
      "RemoveModemScriptsOs9 = DSL Modem Script\nRemovePreferencesOs9 = DSL Prefs\nRemoveCplOs9 = DSL Control\n"
@@ -71,9 +71,10 @@ const RemovalCase removalCases[] = {
      {osxApps + "DSL Modem", os9Extensions + "DSL Ext", os9Extensions + "Empty Folder",
       os9Scripts + "DSL Modem Script", "System Folder/Preferences/DSL Prefs",
       "System Folder/System Control Panels/DSL Control"},
-     false,
-     {"Install->Removing apps dir", "Install->Removing drivers", "Install->Removing modem scripts",
-      "Install->Removing preferences", "Install->Removing cpls"}},
+     "Can't remove Full Folder (-47)",
+     {"Install->Removing apps dir", "Install->Removing drivers", "Install->Can't remove Locked Ext (-45)",
+      "Install->Can't remove Full Folder (-47)", "Install->Removing modem scripts", "Install->Removing preferences",
+      "Install->Removing cpls"}},
     {"BeforeSystem9ControlPanelsAreInTheControlPanelsFolder",
      "0x0860",
      "RemoveCplOs9 = DSL Control\n",
@@ -81,7 +82,7 @@ const RemovalCase removalCases[] = {
      {},
      {},
      {"System Folder/Control Panels/DSL Control"},
-     false,
+     "",
      {}},
     {"AMissingSystemFolderSkipsEachOfItsEntriesAndTheRestGoesOn",
      "10.2.8",
@@ -90,7 +91,7 @@ const RemovalCase removalCases[] = {
      {},
      {"System/Library/Extensions"},
      {osxScripts + "Script A"},
-     true,
+     "Can't find destination folder (-43)",
      {"Install->Removing drivers", "Install->Can't find destination folder kext",
       "Install->Can't find destination folder kext", "Install->Removing modem scripts"}},
     {"EntriesThatAreNotPlainNamesAreSkipped",
@@ -103,7 +104,7 @@ const RemovalCase removalCases[] = {
      {},
      {},
      {osxScripts + "Script A"},
-     false,
+     "",
      {"Install->Skipping ::Library: not a name inside its folder",
       "Install->Skipping ::Extensions: not a name inside its folder",
       "Install->Skipping ..: not a name inside its folder", "Install->Skipping .: not a name inside its folder",
@@ -164,8 +165,8 @@ TEST_P(Removal, RemovesExactlyTheListedItems)
     uninstall();
 
     EXPECT_EQ(volumeTree(volume), expected);
-    EXPECT_EQ(Options.failed, c.failed);
-    EXPECT_STREQ(Options.errorText, c.failed ? "Can't find destination folder (-43)" : "");
+    EXPECT_EQ(Options.failed, *c.errorText != '\0');
+    EXPECT_STREQ(Options.errorText, c.errorText);
     EXPECT_TRUE(containsInOrder(volume.logLines(), c.logInOrder));
 }
 
@@ -227,6 +228,8 @@ TEST(RemovalSteps, AnEarlierInstallationIsKnownByItsUninstallerBundle)
         {"bundle absent", "ProgramFilesDir = DSL Modem\n", "DSL Modem/DSL Modem Control", false},
         {"program folder missing", "ProgramFilesDir = Other\n", "DSL Modem/Uninstall DSL Modem.app/Contents", false},
         {"no program folder configured", "", "Uninstall DSL Modem.app/Contents", false},
+        {"a program folder that climbs", "ProgramFilesDir = :DSL Modem\n",
+         "../DSL Modem/Uninstall DSL Modem.app/Contents", false},
     };
     for (const Case& c : cases) {
         EngineVolume volume("9.2.2");

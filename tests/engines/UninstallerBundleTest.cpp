@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "EngineVolume.h"
 #include "app/Options.h"
@@ -95,16 +96,55 @@ TEST_P(UninstallerBundle, IsBuiltFromTheInstallersOwnBundleAndStartsAtTheRemoval
     EXPECT_FALSE(Options.failed);
 }
 
-TEST_P(UninstallerBundle, AnExistingBundleFolderStopsTheBuildWithoutFailingTheInstallation)
+TEST_P(UninstallerBundle, AFailedStepFailsTheInstallationWithItsMessage)
 {
-    treetest::writeFile(bundle() + "/Contents/PkgInfo", "earlier");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* errorText;
+        bool osxOnly;
+    } cases[] = {
+        {"an earlier bundle folder",
+         [this] { treetest::writeFile(bundle() + "/Contents/PkgInfo", "earlier"); },
+         "Can't create bundle folder (-48)", false},
+        {"no icon", [this] { fs::remove(volume.contents() + "/Resources/Uninstall.icns"); },
+         "Can't copy uninstaller (-43)", true},
+        {"no PkgInfo", [this] { fs::remove(volume.contents() + "/PkgInfo"); },
+         "Can't copy pkginfo (-43)", false},
+    };
+    // Each case leaves its damage: a later one fails at an earlier step.
+    for (const Case& c : cases) {
+        if (c.osxOnly && !volume.osx)
+            continue;
+        fs::remove_all(bundle());
+        Options.failed = false;
+        Options.errorText = "";
+        c.prepare();
 
-    EXPECT_TRUE(build(programFolder()));
+        EXPECT_TRUE(build(programFolder())) << c.name;
 
-    EXPECT_EQ(treetest::treeOf(bundle()), (Tree{{"Contents", "/"}, {"Contents/PkgInfo", "earlier"}}));
-    EXPECT_FALSE(Options.failed);
-    EXPECT_TRUE(containsInOrder(volume.logLines(),
-                                {"Install->Installing uninstaller", "Install->Can't create bundle folder (-48)"}));
+        EXPECT_TRUE(Options.failed) << c.name;
+        EXPECT_STREQ(Options.errorText, c.errorText);
+        EXPECT_EQ(volume.logLines().back(), std::string("Install->") + c.errorText);
+    }
+}
+
+TEST_P(UninstallerBundle, ANameThatIsNoPlainProcessNameBuildsNothing)
+{
+    for (const char* name : {"", ".", "..", "::Evil", "a:b", "Uninstall the DSL Modem software"}) {
+        volume.writeBundleFile("InstallerFiles/Strings.ini", std::string("[English]\nUNINSTALL = ") + name + "\n");
+        Options.failed = false;
+        Options.errorText = "";
+
+        EXPECT_TRUE(build(programFolder())) << name;
+
+        EXPECT_TRUE(Options.failed);
+        EXPECT_EQ(std::string(Options.errorText),
+                  std::string("Invalid UNINSTALL name \"") + name + "\" in Strings.ini");
+        EXPECT_TRUE(fs::is_empty(programFolder())) << name;
+        EXPECT_FALSE(fs::exists(volume.applications() + "/Evil.app"));
+    }
+    EXPECT_FALSE(checkUninstallerName("Uninstall the DSL Modem softwar")) << "31 bytes are a process name";
 }
 
 TEST_P(UninstallerBundle, AConfigurationThatDoesNotFitFailsTheInstallationAndEndsTheBuild)

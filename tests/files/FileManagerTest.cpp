@@ -70,9 +70,9 @@ TEST_F(FileManagerTest, StartupVolumeIsRootedAtPlatformRoot)
     EXPECT_EQ(dirIDOf(root / "Contents/MacOS/."), macOSDir) << "the same folder keeps its ID";
 }
 
-TEST_F(FileManagerTest, WithoutPlatformRootTheHostRootIsTheStartupVolume)
+TEST_F(FileManagerTest, PlatformRootSetToSlashMakesTheHostRootTheStartupVolume)
 {
-    unsetenv("PLATFORM_ROOT");
+    setenv("PLATFORM_ROOT", "/", 1);
     SInt16 volume = 0;
     long dirID = 0;
     ASSERT_EQ(platform::locateFolder("/", &volume, &dirID), noErr);

@@ -25,6 +25,7 @@ TEST(MessageBox, ShowsAtMost255CharactersInTheNoteAlert)
 {
     TempFolder folder;
     ScopedEnv env;
+    env.set("PLATFORM_UI", "headless");
     env.set("PLATFORM_TRANSCRIPT", folder / "transcript");
     std::string text(300, 'm');
     messageBox("%s", text.c_str());

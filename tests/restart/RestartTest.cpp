@@ -135,6 +135,27 @@ TEST_F(RestartTest, StagingFailsWhenTheInstalledUninstallerIsMissing)
     EXPECT_EQ(std::string(path), "unchanged");
 }
 
+TEST_F(RestartTest, StagingRefusesNamesThatClimbOutOfTheirFolders)
+{
+    installUninstaller();
+    ASSERT_FALSE(copyUninstToTmpDir()); // creates the private temporary folder
+    fs::create_directories(stagedBundle() + "/../../Evil.app");
+    std::ofstream(stagedBundle() + "/../../Evil.app/kept") << "not the staging's to delete";
+    struct Case {
+        const char* installerIni;
+        const char* strings;
+    } cases[] = {
+        {"[SystemInfo]\nLanguage = English\nProgramFilesDir = ::DSL Modem\n", "[English]\nUNINSTALL = Uninstall DSL\n"},
+        {"[SystemInfo]\nLanguage = English\nProgramFilesDir = DSL Modem\n", "[English]\nUNINSTALL = ::Evil\n"},
+    };
+    for (const Case& c : cases) {
+        bundle.writeInstallerFile("Installer.ini", c.installerIni);
+        bundle.writeInstallerFile("Strings.ini", c.strings);
+        EXPECT_TRUE(copyUninstToTmpDir()) << c.installerIni << c.strings;
+        EXPECT_TRUE(fs::exists(stagedBundle() + "/../../Evil.app/kept"));
+    }
+}
+
 TEST_F(RestartTest, RelaunchStartsTheProgramWithItsNextStateAndMarker)
 {
     std::string program = bundle.folder / "program";

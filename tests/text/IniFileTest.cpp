@@ -74,7 +74,8 @@ TEST_F(IniFileTest, ReadsSectionsKeysAndValues)
         {"[S]\n\nKey = 1\nKey = 2\n", "key", "S", "1"},
         {"\t[S]\r\n  Key = 1 \r\n", "Key", "S", "1"},
         {"[S]\rKey = 1\r", "Key", "S", "1"},
-        {"[S]\nKey = 1", "Key", "S", "<default>"},
+        {"[S]\nKey = 1", "Key", "S", "1"},
+        {"[S]\r\nKey = 1 \t", "Key", "S", "1"},
         {"", "Key", "S", "<default>"},
     };
     for (const Case& c : cases)
@@ -108,15 +109,19 @@ TEST_F(IniFileTest, WritesKeysInPlaceInsertedOrAppended)
         EXPECT_EQ(rewrite(c.before, "NextState", "SystemInfo", 7), c.after) << c.before;
 }
 
-TEST_F(IniFileTest, KeepsAFinalLineWithoutLineEnd)
+TEST_F(IniFileTest, AnUnendedLastLineIsReadAndWrittenBackEnded)
 {
-    EXPECT_EQ(rewrite("[SystemInfo]\nNextState = 0\nDebug = TRACE", "NextState", "SystemInfo", 9),
-              "[SystemInfo]\nNextState = 9\nDebug = TRACE");
-    EXPECT_EQ(rewrite("[SystemInfo]\nNextState = 0", "NextState", "SystemInfo", 9),
-              "[SystemInfo]\nNextState = 9\nNextState = 0")
-        << "a key on the unended line is not found, but the line is kept";
-    EXPECT_EQ(rewrite("[Other]\n  Tail  ", "NextState", "SystemInfo", 9),
-              "[Other]\nTail\n\n[SystemInfo]\nNextState = 9\n");
+    struct Case {
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"[SystemInfo]\nNextState = 0\nDebug = TRACE", "[SystemInfo]\nNextState = 9\nDebug = TRACE\n"},
+        {"[SystemInfo]\nNextState = 0", "[SystemInfo]\nNextState = 9\n"},
+        {"[SystemInfo]", "[SystemInfo]\nNextState = 9\n"},
+        {"[Other]\n  Tail  ", "[Other]\nTail\n\n[SystemInfo]\nNextState = 9\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rewrite(c.before, "NextState", "SystemInfo", 9), c.after) << c.before;
 }
 
 TEST_F(IniFileTest, LoadsOnceAndWritesOnlyWhenChanged)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/HostileInputs.h"
 #include "ui/LayoutParser.h"
 
 TEST(Layout, ReadsResourcesPanesPagesAndTexts)
@@ -56,6 +57,19 @@ TEST(Layout, RejectsMalformedTextNamingTheLine)
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const LayoutError& error) {
             EXPECT_EQ(std::string(error.what()), std::string("layout ") + c.message) << c.text;
+        }
+    }
+}
+
+TEST(Layout, RefusesBlocksNestedDeeperThan32NamingTheLine)
+{
+    EXPECT_EQ(LayoutParser::parse(nestedLayout(32)).size(), 1u);
+    for (int depth : {33, 50000}) {
+        try {
+            LayoutParser::parse(nestedLayout(depth));
+            ADD_FAILURE() << "accepted " << depth << " levels";
+        } catch (const LayoutError& error) {
+            EXPECT_EQ(std::string(error.what()), "layout line 33: blocks nested more than 32 deep") << depth;
         }
     }
 }
