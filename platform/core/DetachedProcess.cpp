@@ -10,9 +10,7 @@ extern char** environ;
 
 namespace platform {
 
-namespace {
-
-std::vector<char*> pointersTo(const std::vector<std::string>& texts)
+std::vector<char*> DetachedProcess::pointersTo(const std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
     pointers.reserve(texts.size() + 1);
@@ -21,8 +19,6 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts)
     pointers.push_back(nullptr);
     return pointers;
 }
-
-} // namespace
 
 std::vector<std::string> DetachedProcess::currentEnvironment()
 {

@@ -15,6 +15,8 @@ public:
     static bool start(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
     // The current environment, as NAME=value entries.
     static std::vector<std::string> currentEnvironment();
+    // The texts as a null-terminated array for exec, pointing into texts.
+    static std::vector<char*> pointersTo(const std::vector<std::string>& texts);
 };
 
 } // namespace platform

@@ -122,3 +122,14 @@ OSErr SetFrontProcess(const ProcessSerialNumber* psn)
 {
     return psn ? noErr : paramErr;
 }
+
+OSErr SameProcess(const ProcessSerialNumber* psn1, const ProcessSerialNumber* psn2, Boolean* result)
+{
+    if (!psn1 || !psn2 || !result)
+        return paramErr;
+    auto resolved = [](const ProcessSerialNumber& psn) {
+        return platform::isCurrent(psn) ? platform::ProcessTable::serialNumberOf(::getpid()) : psn;
+    };
+    *result = resolved(*psn1) == resolved(*psn2);
+    return noErr;
+}

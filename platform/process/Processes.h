@@ -34,6 +34,9 @@ OSErr GetCurrentProcess(ProcessSerialNumber* psn);
 OSErr GetNextProcess(ProcessSerialNumber* psn);
 OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info);
 OSErr SetFrontProcess(const ProcessSerialNumber* psn);
+// Whether two serial numbers name the same process (kCurrentProcess names
+// the calling one).
+OSErr SameProcess(const ProcessSerialNumber* psn1, const ProcessSerialNumber* psn2, Boolean* result);
 
 namespace platform {
 

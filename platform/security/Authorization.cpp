@@ -1,6 +1,7 @@
 #include "security/Authorization.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@
 #include "security/PrivilegedLauncher.h"
 
 struct AuthorizationOpaqueRef {
-    bool rightGranted = false;
+    // Holds the right while it lives.
+    std::unique_ptr<platform::PrivilegedBroker> broker;
 };
 
 namespace {
@@ -50,10 +52,10 @@ OSStatus AuthorizationCopyRights(AuthorizationRef authorization, const Authoriza
             return errAuthorizationDenied;
     }
     if (!(flags & kAuthorizationFlagExtendRights))
-        return authorization->rightGranted ? errAuthorizationSuccess : errAuthorizationDenied;
-    if (!authorization->rightGranted)
-        authorization->rightGranted = platform::PrivilegedLauncher(launchMode()).obtainRight();
-    if (!authorization->rightGranted) {
+        return authorization->broker ? errAuthorizationSuccess : errAuthorizationDenied;
+    if (!authorization->broker)
+        authorization->broker = platform::PrivilegedLauncher(launchMode()).obtainRight();
+    if (!authorization->broker) {
         platform::Transcript::write("auth-denied");
         return (flags & kAuthorizationFlagInteractionAllowed) ? errAuthorizationCanceled : errAuthorizationDenied;
     }
@@ -67,7 +69,7 @@ OSStatus AuthorizationExecuteWithPrivileges(AuthorizationRef authorization, cons
         *communicationsPipe = nullptr; // the tool's output goes where ours goes; nobody reads it
     if (!authorization || !pathToTool)
         return errAuthorizationInvalidRef;
-    if (!authorization->rightGranted)
+    if (!authorization->broker)
         return errAuthorizationDenied;
     std::vector<std::string> args;
     std::string event = "exec " + platform::Transcript::quote(pathToTool);
@@ -76,7 +78,7 @@ OSStatus AuthorizationExecuteWithPrivileges(AuthorizationRef authorization, cons
         event += " " + platform::Transcript::quote(*argument);
     }
     platform::Transcript::write(event);
-    bool started = platform::PrivilegedLauncher(launchMode()).start(pathToTool, args);
+    bool started = platform::PrivilegedLauncher::start(*authorization->broker, pathToTool, args);
     return started ? errAuthorizationSuccess : errAuthorizationToolExecuteFailure;
 }
 

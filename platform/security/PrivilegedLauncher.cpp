@@ -1,19 +1,32 @@
 #include "security/PrivilegedLauncher.h"
 
 #include <grp.h>
-#include <cerrno>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-#include "core/DetachedProcess.h"
+#include "core/Askpass.h"
 #include "core/Environment.h"
+#include "security/HeldItem.h"
 
 namespace platform {
 
 namespace {
+
+// The Mac's Unix tools, which act on the item named by their last argument.
+constexpr const char* itemTools[] = {"/bin/chmod", "/usr/sbin/chown", "/usr/bin/touch"};
+
+// Variables a graphical program needs besides the emulated machine's own.
+constexpr const char* displayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
+                                            "QT_QPA_PLATFORM"};
+
+std::function<void()>& beforeCommand()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 bool isExecutable(const std::string& path)
 {
@@ -26,47 +39,147 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Runs a command and waits for it: used only for the password prompt.
-bool runAndWait(const std::vector<std::string>& argv)
+bool actsOnItem(const std::string& program)
 {
-    // Prepared before fork: the child of a threaded process may only make
-    // async-signal-safe calls.
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+    for (const char* tool : itemTools) {
+        if (program == tool)
+            return true;
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return false;
 }
 
-// Variables a graphical program needs besides the emulated machine's own.
-constexpr const char* displayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
-                                            "QT_QPA_PLATFORM"};
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The program as found in the absolute folders of PATH, or "".
+std::string findInPath(const std::string& name)
+{
+    std::string path = isSet("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find(':', at);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string candidate = path.substr(at, end - at) + "/" + name;
+        if (end > at && candidate.front() == '/' && isExecutable(candidate))
+            return candidate;
+        at = end + 1;
+    }
+    return "";
+}
+
+// A relative path names a file from the current folder, as for exec; the
+// privileged side may start in another folder.
+std::string absolute(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char* folder = ::getcwd(nullptr, 0);
+    std::string result = folder ? std::string(folder) + "/" + path : path;
+    std::free(folder);
+    return result;
+}
+
+std::string ownExecutable()
+{
+    char target[4096];
+    ssize_t length = ::readlink("/proc/self/exe", target, sizeof target - 1);
+    return length > 0 ? std::string(target, size_t(length)) : std::string();
+}
+
+std::vector<std::string> carriedEnvironment()
+{
+    std::vector<std::string> settings = Environment::settingsToCarry();
+    for (const char* name : displayVariables) {
+        if (const char* value = std::getenv(name))
+            settings.push_back(std::string(name) + "=" + value);
+    }
+    // A program started as another user would look for the display's key
+    // in that user's home.
+    if (isSet("DISPLAY") && !isSet("XAUTHORITY") && isSet("HOME")) {
+        std::string key = std::string(std::getenv("HOME")) + "/.Xauthority";
+        if (::access(key.c_str(), R_OK) == 0)
+            settings.push_back("XAUTHORITY=" + key);
+    }
+    return settings;
+}
+
+std::unique_ptr<PrivilegedBroker> startThrough(const std::string& name, std::vector<std::string> options,
+                                               const std::vector<std::string>& environment)
+{
+    std::string program = findInPath(name);
+    if (program.empty()) {
+        std::fprintf(stderr, "No %s in PATH: the administrator right cannot be asked for\n", name.c_str());
+        return nullptr;
+    }
+    options.insert(options.begin(), program);
+    return PrivilegedBroker::start(options, environment);
+}
+
+// sudo asks through the helper the user chose, else through this program's
+// password dialog when there is a display, else on the terminal.
+std::unique_ptr<PrivilegedBroker> startThroughSudo()
+{
+    bool display = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    if (isSet("SUDO_ASKPASS"))
+        return startThrough("sudo", {"-A", "--"}, {});
+    if (display && Askpass::available()) {
+        return startThrough("sudo", {"-A", "--"},
+                            {"SUDO_ASKPASS=" + ownExecutable(), std::string(Askpass::markerVariable) + "=1"});
+    }
+    return startThrough("sudo", {"--"}, {});
+}
 
 } // namespace
 
 PrivilegedLauncher::PrivilegedLauncher(std::string mode) : mode(std::move(mode)) {}
 
-bool PrivilegedLauncher::obtainRight() const
+std::unique_ptr<PrivilegedBroker> PrivilegedLauncher::obtainRight() const
 {
-    if (mode == "grant" || mode == "pkexec")
-        return true; // pkexec asks when the program starts
-    if (mode == "sudo") {
-        bool graphical = std::getenv("DISPLAY") && std::getenv("SUDO_ASKPASS");
-        return graphical ? runAndWait({"sudo", "-A", "-v"}) : runAndWait({"sudo", "-v"});
+    if (mode == "grant")
+        return PrivilegedBroker::start({}, {});
+    if (mode == "sudo")
+        return startThroughSudo();
+    if (mode == "pkexec")
+        return startThrough("pkexec", {}, {});
+    return nullptr;
+}
+
+bool PrivilegedLauncher::start(PrivilegedBroker& broker, const std::string& program,
+                               const std::vector<std::string>& arguments)
+{
+    PrivilegedBroker::Request request;
+    request.settings = carriedEnvironment();
+    if (!actsOnItem(program) || arguments.empty()) {
+        request.argv = {absolute(program)};
+        request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+        return broker.run(request);
     }
-    return false;
+
+    std::vector<std::string> hostArgs = hostArguments(program, arguments);
+    HeldItem item(hostArgs.back());
+    if (!item.isHeld()) {
+        std::fprintf(stderr, "Not starting %s on %s: %s\n", program.c_str(), hostArgs.back().c_str(),
+                     item.refusal().c_str());
+        return false;
+    }
+    // The tool reaches the item as its descriptor 3. A file has no tree to
+    // walk: without -R the tools follow that descriptor's link to it.
+    if (item.isFolder()) {
+        hostArgs.back() = "/proc/self/fd/3/.";
+    } else {
+        hostArgs.back() = "/proc/self/fd/3";
+        std::erase(hostArgs, std::string("-R"));
+    }
+    request.heldItem = item.descriptor();
+    request.argv = {resolveTool(program)};
+    request.argv.insert(request.argv.end(), hostArgs.begin(), hostArgs.end());
+    if (beforeCommand())
+        beforeCommand()();
+    return broker.run(request);
 }
 
 std::string PrivilegedLauncher::resolveTool(const std::string& path)
@@ -94,31 +207,9 @@ std::vector<std::string> PrivilegedLauncher::hostArguments(const std::string& to
     return arguments;
 }
 
-std::vector<std::string> PrivilegedLauncher::carriedEnvironment() const
+void PrivilegedLauncher::setBeforeCommandForTesting(std::function<void()> hook)
 {
-    std::vector<std::string> settings = Environment::settingsToCarry();
-    for (const char* name : displayVariables) {
-        if (const char* value = std::getenv(name))
-            settings.push_back(std::string(name) + "=" + value);
-    }
-    return settings;
-}
-
-bool PrivilegedLauncher::start(const std::string& tool, const std::vector<std::string>& arguments) const
-{
-    std::vector<std::string> argv;
-    if (mode == "sudo")
-        argv = {resolveTool("/usr/bin/sudo"), "-n", "/usr/bin/env"};
-    else if (mode == "pkexec")
-        argv = {resolveTool("/usr/bin/pkexec"), "/usr/bin/env"};
-    if (!argv.empty()) {
-        for (const std::string& setting : carriedEnvironment())
-            argv.push_back(setting);
-    }
-    argv.push_back(resolveTool(tool));
-    for (const std::string& argument : hostArguments(tool, arguments))
-        argv.push_back(argument);
-    return DetachedProcess::start(argv, DetachedProcess::currentEnvironment());
+    beforeCommand() = std::move(hook);
 }
 
 } // namespace platform

@@ -19,6 +19,13 @@ String processName(const ProcessSerialNumber& psn)
     return String(static_cast<const unsigned char*>(name));
 }
 
+bool isThisProgram(const ProcessSerialNumber& psn)
+{
+    ProcessSerialNumber self{0, kCurrentProcess};
+    Boolean same = false;
+    return SameProcess(&psn, &self, &same) == noErr && same;
+}
+
 } // namespace
 
 void closeWindow(const char* name)
@@ -32,6 +39,11 @@ void closeWindow(const char* name)
         if (String(name) != processName(psn))
             continue;
         TraceLogger.log("Found window %s", name);
+        // Quitting would end the installation or removal halfway.
+        if (isThisProgram(psn)) {
+            TraceLogger.log("Not closing window %s: it is this program", name);
+            continue;
+        }
 
         AEAddressDesc target;
         OSErr err = AECreateDesc(typeProcessSerialNumber, &psn, sizeof psn, &target);

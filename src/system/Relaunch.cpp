@@ -1,14 +1,31 @@
 #include "system/Relaunch.h"
 
+#include <cstring>
+
 #include "app/InstallState.h"
 #include "app/Options.h"
 #include "install/UninstallerStaging.h"
 #include "log/ModuleLoggers.h"
 #include "log/XPel.h"
+#include "system/SystemInfo.h"
 #include "system/UtilsOsx.h"
 #include "text/String.h"
 
 MODULE_TRACE_LOGGER("InstApp")
+
+namespace {
+
+// The path the program was started by. A program found through PATH has
+// only its name there: the relaunch then starts the file this process runs.
+String ownExecutable()
+{
+    if (Options.appPath && std::strchr(Options.appPath, '/'))
+        return Options.appPath;
+    FSSpec running = getAppSpec();
+    return getPath(running.vRefNum, running.parID, String(running.name));
+}
+
+} // namespace
 
 bool authorizeAndRestart(bool isInstalling)
 {
@@ -21,7 +38,7 @@ bool authorizeAndRestartOsx(bool isInstalling)
 
     String executable;
     if (isInstalling)
-        executable = Options.appPath;
+        executable = ownExecutable();
     else if (getUninstTmpPath(&executable))
         throw XPel("Can't get uninstall tmp path");
 

@@ -11,21 +11,6 @@ MODULE_ERROR_LOGGER("InstApp")
 
 namespace {
 
-FSSpec executableSpec()
-{
-    ProcessSerialNumber process{};
-    if (GetCurrentProcess(&process) != noErr)
-        throw XPel("Can't get current process");
-    FSSpec spec{};
-    ProcessInfoRec info{};
-    info.processInfoLength = sizeof info;
-    info.processName = nullptr;
-    info.processAppSpec = &spec;
-    if (GetProcessInformation(&process, &info) != noErr)
-        throw XPel("Can't get process information");
-    return spec;
-}
-
 const char* processorName(SInt32 architecture)
 {
     switch (architecture) {
@@ -39,6 +24,21 @@ const char* processorName(SInt32 architecture)
 }
 
 } // namespace
+
+FSSpec getAppSpec()
+{
+    ProcessSerialNumber process{};
+    if (GetCurrentProcess(&process) != noErr)
+        throw XPel("Can't get current process");
+    FSSpec spec{};
+    ProcessInfoRec info{};
+    info.processInfoLength = sizeof info;
+    info.processName = nullptr;
+    info.processAppSpec = &spec;
+    if (GetProcessInformation(&process, &info) != noErr)
+        throw XPel("Can't get process information");
+    return spec;
+}
 
 bool isOsx()
 {
@@ -55,7 +55,7 @@ unsigned short getOsVersion()
 
 long getAppDir()
 {
-    FSSpec executable = executableSpec();
+    FSSpec executable = getAppSpec();
     // "::PkgInfo" climbs out of the executable's folder; only the folder of
     // the result counts, whether PkgInfo exists or not.
     static const unsigned char pkgInfo[] = "\x09::PkgInfo";
@@ -66,7 +66,7 @@ long getAppDir()
 
 short getAppVolume()
 {
-    return executableSpec().vRefNum;
+    return getAppSpec().vRefNum;
 }
 
 void logSysInfo()

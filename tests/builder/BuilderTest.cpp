@@ -44,7 +44,7 @@ TEST(Builder, MakesABundleThatInstallsAndRemovesOnAnEmulatedMac)
     ASSERT_EQ(sources.build(quoted(sources.path()) + " " + quoted(sources.bundle())), 0) << sources.errors;
     EXPECT_EQ(sources.errors, "");
 
-    EmulatedMac mac("10.2.8", sources.bundle());
+    EmulatedMac mac("10.2.8", "volume", sources.bundle());
     mac.run(mac.installer(), {}, "click 1051\nclick 1051\nclick 1051\n");
     EXPECT_EQ(mac.lines("page "), (Events{"page 1", "page 2", "page 3", "page 4"}));
     EXPECT_EQ(mac.lines("alert"), Events{}); // the logo and the licence loaded

@@ -19,14 +19,19 @@ const std::vector<std::string> macOsXFolders = {"Applications", "System/Library/
 const std::vector<std::string> macOs9Folders = {"Applications", "System Folder/Extensions/Modem Scripts",
                                                 "System Folder/Preferences", "System Folder/Control Panels"};
 
+// A word for the shell, whatever it holds.
 std::string quoted(const std::string& text)
 {
-    return "'" + text + "'";
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
 }
 
 } // namespace
 
-EmulatedMac::EmulatedMac(const std::string& systemVersion, const std::string& bundle) : systemVersion(systemVersion)
+EmulatedMac::EmulatedMac(const std::string& systemVersion, const std::string& volumeName, const std::string& bundle)
+    : systemVersion(systemVersion), volumeName(volumeName)
 {
     for (const std::string& folderName : systemVersion.rfind("9.", 0) == 0 ? macOs9Folders : macOsXFolders)
         fs::create_directories(volume() + "/" + folderName);
@@ -56,16 +61,24 @@ int EmulatedMac::run(const std::string& program, const std::vector<std::string>&
                       const std::string& script, const std::string& auth)
 {
     std::ofstream(folder / "script") << script;
+    std::vector<std::string> environment = {"PLATFORM_UI=headless",
+                                            "PLATFORM_ROOT=" + volume(),
+                                            "PLATFORM_SYSTEM_VERSION=" + systemVersion,
+                                            "PLATFORM_AUTH=" + auth,
+                                            "PLATFORM_SCRIPT=" + folder / "script",
+                                            "PLATFORM_TRANSCRIPT=" + folder / "transcript",
+                                            "PLATFORM_RESTART_COMMAND=touch " + quoted(folder / "restarted")};
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    std::string command = "unset DISPLAY WAYLAND_DISPLAY;";
+    for (const std::string& setting : environment) {
+        size_t equals = setting.find('=');
+        command += " export " + setting.substr(0, equals) + "=" + quoted(setting.substr(equals + 1)) + ";";
+    }
     // A program that never ends is stopped: its status then tells.
-    std::string command = "timeout -k 5 60 env -u DISPLAY -u WAYLAND_DISPLAY PLATFORM_UI=headless PLATFORM_ROOT=" +
-                          quoted(volume()) +
-                          " PLATFORM_SYSTEM_VERSION=" + systemVersion + " PLATFORM_AUTH=" + auth +
-                          " PLATFORM_SCRIPT=" + quoted(folder / "script") +
-                          " PLATFORM_TRANSCRIPT=" + quoted(folder / "transcript") +
-                          " PLATFORM_RESTART_COMMAND=" + quoted("touch " + folder / "restarted");
-    for (const std::string& setting : settings)
-        command += " " + quoted(setting);
-    command += " " + quoted(program);
+    command += " exec timeout -k 5 60 ";
+    if (!user.empty())
+        command += "setpriv --reuid=" + user + " --regid=" + user + " --init-groups ";
+    command += quoted(program);
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
     command += " >/dev/null 2>" + quoted(folder / "stderr");

@@ -12,7 +12,9 @@
 
 class EmulatedMac {
 public:
-    explicit EmulatedMac(const std::string& systemVersion,
+    // The volume is the folder volumeName in a temporary folder; bundle is
+    // copied onto it as Installer.app.
+    explicit EmulatedMac(const std::string& systemVersion, const std::string& volumeName = "volume",
                          const std::string& bundle = std::string(DSL_BINARY_DIR) + "/Installer.app");
 
     // Starts program (a path inside the volume) with the arguments and the
@@ -24,7 +26,7 @@ public:
             const std::string& auth = "grant");
     std::string errors() const;
 
-    std::string volume() const { return folder / "volume"; }
+    std::string volume() const { return folder / volumeName; }
     std::string installer() const { return volume() + "/Installer.app/Contents/MacOS/Installer"; }
     std::string uninstaller() const;
     std::string stagedBundle() const;
@@ -35,15 +37,18 @@ public:
     std::vector<std::string> events() const;
     size_t processCount() const;
     std::vector<std::string> lines(const std::string& prefix) const;
-    std::string log() const { return folder.read("volume/DSL Installer Log File"); }
+    std::string log() const { return folder.read(volumeName + "/DSL Installer Log File"); }
     bool restarted() const;
 
     TempFolder folder;
     // Further NAME=value settings of the programs' environment, after (and
     // so over) the ones above: "PLATFORM_UI=qt".
     std::vector<std::string> settings;
+    // The user the programs are started as, when not this process's.
+    std::string user;
 
 private:
     bool volumeProcessesRunning() const;
     std::string systemVersion;
+    std::string volumeName;
 };

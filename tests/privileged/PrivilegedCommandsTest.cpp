@@ -13,12 +13,16 @@
 #include <thread>
 #include <vector>
 
+#include "core/Askpass.h"
 #include "files/Files.h"
+#include "security/PrivilegedLauncher.h"
 #include "system/UtilsOsx.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/RecordedLines.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,6 +31,32 @@ struct stat statusOf(const std::string& path)
     struct stat status {};
     ::lstat(path.c_str(), &status);
     return status;
+}
+
+// Mode and owner, the things a privileged tool could take from another user.
+std::string modeAndOwner(const std::string& path)
+{
+    struct stat status = statusOf(path);
+    char text[64];
+    std::snprintf(text, sizeof text, "%o %u:%u", unsigned(status.st_mode & 07777), unsigned(status.st_uid),
+                  unsigned(status.st_gid));
+    return text;
+}
+
+void makeItem(const std::string& path, bool folder, mode_t mode, uid_t owner)
+{
+    if (folder)
+        fs::create_directory(path);
+    else
+        std::ofstream(path) << "private";
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0) << "tests of the privileged commands run as root";
+}
+
+void writeProgram(const std::string& path, const std::string& script)
+{
+    std::ofstream(path) << "#!/bin/sh\n" << script;
+    ::chmod(path.c_str(), 0755);
 }
 
 // An emulated startup volume in a temporary folder holding an extensions
@@ -39,7 +69,7 @@ protected:
         env.set("PLATFORM_ROOT", folder.path);
         env.set("PLATFORM_TRANSCRIPT", folder / "transcript");
         env.set("PLATFORM_AUTH", "grant");
-        std::filesystem::create_directories(plist().substr(0, plist().rfind('/')));
+        fs::create_directories(plist().substr(0, plist().rfind('/')));
         std::ofstream(plist()) << "<plist/>";
         ASSERT_EQ(platform::locateFolder(extensions(), &vRefNum, &dirID), noErr);
     }
@@ -59,6 +89,24 @@ protected:
         return line;
     }
 
+    // sudo and pkexec stand-ins, found first in PATH: they ask nobody, and
+    // run the command, or exit with the given status as a refusal does. The
+    // sudo stand-in writes the options it was given to "sudo options".
+    void useStandIns(int pkexecStatus = -1, int sudoStatus = -1)
+    {
+        fs::create_directory(folder / "bin");
+        std::string sudoOptions = folder / "sudo options";
+        writeProgram(folder / "bin/sudo",
+                     sudoStatus >= 0 ? "exit " + std::to_string(sudoStatus) + "\n"
+                                     : "options=\nwhile [ \"$1\" != -- ]; do options=\"$options$1 \"; shift; done\n"
+                                       "[ -z \"$MACPLATFORM_ASKPASS\" ] || dialog=' (dialog)'\n"
+                                       "echo \"$options$SUDO_ASKPASS$dialog\" > '" + sudoOptions + "'\n"
+                                       "shift\nexec \"$@\"\n");
+        writeProgram(folder / "bin/pkexec",
+                     pkexecStatus >= 0 ? "exit " + std::to_string(pkexecStatus) + "\n" : "exec \"$@\"\n");
+        env.set("PATH", folder / "bin" + ":" + std::getenv("PATH"));
+    }
+
     TempFolder folder;
     ScopedEnv env;
     short vRefNum = 0;
@@ -69,10 +117,9 @@ protected:
 
 TEST_F(PrivilegedCommandsTest, SetPermissionsStartsChmodThenChownOnTheWholeTree)
 {
-    for (const std::string& path : {driver(), driver() + "/Contents", plist()}) {
-        ASSERT_EQ(::chmod(path.c_str(), 0700), 0);
-        ASSERT_EQ(::lchown(path.c_str(), 1, 1), 0) << "tests of the privileged commands run as root";
-    }
+    ASSERT_EQ(::chmod(driver().c_str(), 0700), 0);
+    for (const std::string& path : {driver() + "/Contents", plist()})
+        makeItem(path, path != plist(), 0700, 1);
 
     EXPECT_FALSE(setPermissions(vRefNum, dirID, "Driver.kext", "755", "root:wheel"));
 
@@ -81,10 +128,7 @@ TEST_F(PrivilegedCommandsTest, SetPermissionsStartsChmodThenChownOnTheWholeTree)
     EXPECT_EQ(log(), (std::vector<std::string>{"UtilsOsx->UnixCmd: /bin/chmod -R 755  " + driver(),
                                                "UtilsOsx->UnixCmd: /usr/sbin/chown -R root:wheel  " + driver()}));
     // The tools really ran, recursively; the Mac's group wheel is group 0 here.
-    EXPECT_TRUE(eventually([&] {
-        struct stat status = statusOf(plist());
-        return (status.st_mode & 07777) == 0755 && status.st_uid == 0 && status.st_gid == 0;
-    }));
+    EXPECT_TRUE(eventually([&] { return modeAndOwner(plist()) == "755 0:0" && modeAndOwner(driver()) == "755 0:0"; }));
     int ignored;
     EXPECT_EQ(::waitpid(-1, &ignored, WNOHANG), -1) << "a started tool was left to be reaped";
 }
@@ -98,8 +142,8 @@ TEST_F(PrivilegedCommandsTest, CommandsPutTheirArgumentsBeforeTheTargetPath)
         std::string logLine;
         std::function<bool()> done; // the tool's effect, once it has run
     } cases[] = {
-        {"mode only", [&] { return setPermissions(vRefNum, dirID, "Driver.kext", "777", nullptr); },
-         {"/bin/chmod", "-R", "777", driver()}, "UtilsOsx->UnixCmd: /bin/chmod -R 777  " + driver(),
+        {"mode only, a file", [&] { return setPermissions(vRefNum, dirID, ":Driver.kext:Contents:Info.plist", "777", nullptr); },
+         {"/bin/chmod", "-R", "777", plist()}, "UtilsOsx->UnixCmd: /bin/chmod -R 777  " + plist(),
          [&] { return (statusOf(plist()).st_mode & 07777) == 0777; }},
         {"no arguments, the folder itself",
          [&] { return unixCommand(vRefNum, dirID, nullptr, "/usr/bin/touch", nullptr, 0); },
@@ -116,13 +160,106 @@ TEST_F(PrivilegedCommandsTest, CommandsPutTheirArgumentsBeforeTheTargetPath)
     struct timeval longAgo[2] = {{1000, 0}, {1000, 0}};
     ASSERT_EQ(::utimes(extensions().c_str(), longAgo), 0);
     for (const Case& c : cases) {
-        std::filesystem::remove(folder / "transcript");
-        std::filesystem::remove(folder / "DSL Installer Log File");
+        fs::remove(folder / "transcript");
+        fs::remove(folder / "DSL Installer Log File");
         EXPECT_FALSE(c.command()) << c.what;
         EXPECT_EQ(events(), std::vector<std::string>{quoted(c.exec)}) << c.what;
         EXPECT_EQ(log(), std::vector<std::string>{c.logLine}) << c.what;
         EXPECT_TRUE(eventually(c.done)) << c.what;
     }
+}
+
+// Another user who can write the extensions folder puts something of theirs
+// where a driver goes. The tools leave it, and what it leads to, as it was.
+TEST_F(PrivilegedCommandsTest, PlantedItemsAreNeverReachedByTheTools)
+{
+    TempFolder elsewhere;
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::vector<std::string> kept; // mode and owner must not change
+        const char* reason;
+    } cases[] = {
+        {"a link to another user's folder",
+         [&] {
+             makeItem(elsewhere / "folder", true, 0700, 1);
+             makeItem(elsewhere / "folder/file", false, 0600, 1);
+             fs::create_directory_symlink(elsewhere / "folder", extensions() + "/Planted.kext");
+         },
+         {elsewhere / "folder", elsewhere / "folder/file"}, "it is a symbolic link"},
+        {"a link to another user's file",
+         [&] {
+             makeItem(elsewhere / "file", false, 0600, 1);
+             fs::create_symlink(elsewhere / "file", extensions() + "/Planted.kext");
+         },
+         {elsewhere / "file"}, "it is a symbolic link"},
+        {"a second link to the administrator's file",
+         [&] {
+             makeItem(elsewhere / "shadow", false, 0600, 0);
+             fs::create_hard_link(elsewhere / "shadow", extensions() + "/Planted.kext");
+         },
+         {elsewhere / "shadow"}, "it is a file with more than one link"},
+        {"another user's folder",
+         [&] {
+             makeItem(extensions() + "/Planted.kext", true, 0700, 1);
+             makeItem(extensions() + "/Planted.kext/file", false, 0600, 1);
+         },
+         {extensions() + "/Planted.kext", extensions() + "/Planted.kext/file"}, "it belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(extensions() + "/Planted.kext");
+        c.plant();
+        std::vector<std::string> before;
+        for (const std::string& path : c.kept)
+            before.push_back(modeAndOwner(path));
+        ASSERT_EQ(::chmod(plist().c_str(), 0600), 0);
+
+        testing::internal::CaptureStderr();
+        setPermissions(vRefNum, dirID, "Planted.kext", "755", "root:wheel");
+        std::string refusals = testing::internal::GetCapturedStderr();
+        // The next command of the run still reaches its own driver.
+        EXPECT_FALSE(setPermissions(vRefNum, dirID, "Driver.kext", "755", nullptr));
+        EXPECT_TRUE(eventually([&] { return (statusOf(plist()).st_mode & 07777) == 0755; }));
+
+        for (size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_EQ(modeAndOwner(c.kept[i]), before[i]) << c.kept[i];
+        std::string planted = extensions() + "/Planted.kext";
+        EXPECT_NE(refusals.find("Not starting /bin/chmod on " + planted + ": " + c.reason), std::string::npos)
+            << refusals;
+        EXPECT_NE(refusals.find("Not starting /usr/sbin/chown on " + planted), std::string::npos) << refusals;
+    }
+}
+
+// The program folder is swapped for a link to another folder after its path
+// was logged, at the moment the command goes out: the tool still reaches the
+// folder that the run made, wherever it now is, and nothing else.
+TEST_F(PrivilegedCommandsTest, AFolderSwappedForALinkBeforeTheCommandIsNotReached)
+{
+    TempFolder elsewhere;
+    std::string program = folder / "DSL Modem";
+    makeItem(program, true, 0700, 0);
+    makeItem(program + "/file", false, 0600, 0);
+    makeItem(elsewhere / "secret", true, 0700, 1);
+    makeItem(elsewhere / "secret/file", false, 0600, 1);
+    SInt16 programVolume = 0;
+    long programID = 0;
+    ASSERT_EQ(platform::locateFolder(program, &programVolume, &programID), noErr);
+
+    platform::PrivilegedLauncher::setBeforeCommandForTesting([&] {
+        ASSERT_TRUE(fs::exists(folder / "DSL Installer Log File")) << "the swap comes after the log line";
+        fs::rename(program, folder / "Moved");
+        fs::create_directory_symlink(elsewhere / "secret", program);
+    });
+    EXPECT_FALSE(setPermissions(programVolume, programID, nullptr, "755", nullptr));
+    platform::PrivilegedLauncher::setBeforeCommandForTesting({});
+
+    EXPECT_EQ(log(), std::vector<std::string>{"UtilsOsx->UnixCmd: /bin/chmod -R 755  " + program});
+    EXPECT_EQ(events(), std::vector<std::string>{quoted({"/bin/chmod", "-R", "755", program})});
+    EXPECT_TRUE(eventually([&] { return modeAndOwner(folder / "Moved/file") == "755 0:0"; }));
+    EXPECT_EQ(modeAndOwner(folder / "Moved"), "755 0:0");
+    EXPECT_EQ(modeAndOwner(elsewhere / "secret"), "700 1:1");
+    EXPECT_EQ(modeAndOwner(elsewhere / "secret/file"), "600 1:1");
 }
 
 TEST_F(PrivilegedCommandsTest, MissingTargetStartsNothing)
@@ -136,30 +273,97 @@ TEST_F(PrivilegedCommandsTest, MissingTargetStartsNothing)
 
 TEST_F(PrivilegedCommandsTest, RefusedRightStartsNothingAndSkipsChown)
 {
-    env.set("PLATFORM_AUTH", "deny");
+    struct Case {
+        const char* what;
+        std::function<void()> refuse;
+    } cases[] = {
+        {"deny", [&] { env.set("PLATFORM_AUTH", "deny"); }},
+        {"pkexec dismissed (126)", [&] { useStandIns(126); env.set("PLATFORM_AUTH", "pkexec"); }},
+        {"pkexec not authorized (127)", [&] { useStandIns(127); env.set("PLATFORM_AUTH", "pkexec"); }},
+        {"sudo refused", [&] { useStandIns(-1, 1); env.set("PLATFORM_AUTH", "sudo"); }},
+    };
     ASSERT_EQ(::chmod(plist().c_str(), 0600), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder / "transcript");
+        fs::remove(folder / "DSL Installer Log File");
+        c.refuse();
 
-    EXPECT_TRUE(setPermissions(vRefNum, dirID, "Driver.kext", "755", "root:wheel"));
-    std::string target = plist();
-    const char* arguments[] = {target.c_str(), nullptr};
-    EXPECT_TRUE(authorizeAndExecute("/bin/rm", arguments, false));
+        EXPECT_TRUE(setPermissions(vRefNum, dirID, "Driver.kext", "755", "root:wheel"));
+        std::string made = folder / "made";
+        const char* arguments[] = {made.c_str(), nullptr};
+        EXPECT_TRUE(authorizeAndExecute("/bin/mkdir", arguments, false));
 
-    EXPECT_EQ(events(), (std::vector<std::string>{"auth-denied", "auth-denied"}));
-    EXPECT_EQ(log(), (std::vector<std::string>{"UtilsOsx->UnixCmd: /bin/chmod -R 755  " + driver()}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(statusOf(plist()).st_mode & 07777, 0600u);
+        EXPECT_EQ(events(), (std::vector<std::string>{"auth-denied", "auth-denied"}));
+        EXPECT_EQ(log(), (std::vector<std::string>{"UtilsOsx->UnixCmd: /bin/chmod -R 755  " + driver()}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(statusOf(plist()).st_mode & 07777, 0600u);
+        EXPECT_FALSE(fs::exists(made));
+        int ignored;
+        EXPECT_EQ(::waitpid(-1, &ignored, WNOHANG), -1) << "a refused prompt was left to be reaped";
+    }
 }
 
-TEST_F(PrivilegedCommandsTest, AuthorizeAndExecuteStartsTheProgramWithItsArguments)
+// Whatever way the right is obtained, the program and its arguments arrive
+// byte for byte: "=", blanks, quotes, backslashes and line ends included.
+TEST_F(PrivilegedCommandsTest, AuthorizeAndExecuteStartsTheProgramWithItsArgumentsUnchanged)
 {
-    std::string made = folder / "made by the tool";
-    const char* arguments[] = {"-m", "750", made.c_str(), nullptr};
+    std::string odd = folder / "a=b 'single' \"double\" back\\slash\nline";
+    fs::create_directory(odd);
+    std::string program = odd + "/record=arguments";
+    std::string received = folder / "received";
+    writeProgram(program, "for a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\"; done > '" + received + "'\n");
+    const std::vector<std::string> arguments = {"x=y", "two words", "it's \"quoted\"", "new\nline", "", "\\", "\t-R"};
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    std::string expected = program + '\0';
+    for (const std::string& argument : arguments)
+        expected += argument + '\0';
 
-    EXPECT_FALSE(authorizeAndExecute("/bin/mkdir", arguments, false));
-
-    EXPECT_EQ(events(), (std::vector<std::string>{quoted({"/bin/mkdir", "-m", "750", made})}));
-    EXPECT_TRUE(eventually([&] { return std::filesystem::is_directory(made); }));
+    useStandIns();
+    for (const char* mode : {"grant", "sudo", "pkexec"}) {
+        SCOPED_TRACE(mode);
+        env.set("PLATFORM_AUTH", mode);
+        fs::remove(received);
+        EXPECT_FALSE(authorizeAndExecute(program.c_str(), argv.data(), false));
+        EXPECT_TRUE(eventually([&] { return folder.read("received") == expected; })) << folder.read("received");
+    }
     EXPECT_TRUE(log().empty());
+}
+
+// sudo asks through the helper the user chose, else through the program's
+// own password dialog when there is a display and the program has one, else
+// on the terminal.
+TEST_F(PrivilegedCommandsTest, SudoAsksThroughTheChosenHelperTheDialogOrTheTerminal)
+{
+    std::string self = fs::read_symlink("/proc/self/exe");
+    struct Case {
+        const char* askpass;
+        const char* display;
+        bool hasDialog;
+        std::string options;
+    } cases[] = {
+        {"/usr/local/bin/my-askpass", nullptr, false, "-A /usr/local/bin/my-askpass"},
+        {nullptr, nullptr, false, ""},
+        {nullptr, ":99", false, ""},
+        {nullptr, nullptr, true, ""},
+        {nullptr, ":99", true, "-A " + self + " (dialog)"},
+        {"/usr/local/bin/my-askpass", ":99", true, "-A /usr/local/bin/my-askpass"},
+    };
+    useStandIns();
+    env.set("PLATFORM_AUTH", "sudo");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        c.askpass ? env.set("SUDO_ASKPASS", c.askpass) : env.unset("SUDO_ASKPASS");
+        c.display ? env.set("DISPLAY", c.display) : env.unset("DISPLAY");
+        if (c.hasDialog)
+            platform::Askpass::makeAvailable();
+        fs::remove(folder / "sudo options");
+        EXPECT_FALSE(setPermissions(vRefNum, dirID, "Driver.kext", "755", nullptr));
+        EXPECT_EQ(readLines(folder / "sudo options"), std::vector<std::string>{c.options});
+    }
 }
 
 TEST_F(PrivilegedCommandsTest, GetPathNamesExistingItemsOnly)
@@ -180,6 +384,6 @@ TEST_F(PrivilegedCommandsTest, GetPathNamesExistingItemsOnly)
     // A name longer than a length-prefixed string holds must not be cut to one
     // that names another item.
     std::string longName(300, 'a');
-    std::filesystem::create_directory(extensions() + "/" + longName.substr(0, 255));
+    fs::create_directory(extensions() + "/" + longName.substr(0, 255));
     EXPECT_EQ(std::string(getPath(vRefNum, dirID, longName.c_str())), "");
 }

@@ -54,11 +54,11 @@ protected:
 TEST_F(AuthorizationTest, GrantedRightStartsTheToolWithoutWaitingOrZombie)
 {
     env.set("PLATFORM_AUTH", "grant");
-    std::string target = folder / "touched";
-    ASSERT_EQ(execute("/usr/bin/touch", {target.c_str()}), errAuthorizationSuccess);
+    std::string target = folder / "made";
+    ASSERT_EQ(execute("/bin/mkdir", {target.c_str()}), errAuthorizationSuccess);
     waitFor(target);
     EXPECT_TRUE(std::filesystem::exists(target));
-    EXPECT_NE(folder.read("transcript").find("exec \"/usr/bin/touch\" \"" + target + "\""), std::string::npos);
+    EXPECT_NE(folder.read("transcript").find("exec \"/bin/mkdir\" \"" + target + "\""), std::string::npos);
     int status;
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1); // no child of ours is left to reap
 }

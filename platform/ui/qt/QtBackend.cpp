@@ -185,8 +185,9 @@ void QtBackend::NoteAlert(const std::string& text)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     screenshots.take(alert, "alert" + std::to_string(noteAlertID));
     // An unattended run has nobody to answer the alert: it is dismissed at
-    // once, as in the headless backend.
-    if (scripted)
+    // once, as in the headless backend. An alert already answered while it
+    // was being drawn is not asked again.
+    if (scripted || !alert.isVisible())
         return;
     alert.exec();
 }
