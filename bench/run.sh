@@ -12,13 +12,15 @@
 #
 # BUILD_DIR (default build-bench) is the Release build folder; the trees lie
 # in a new folder, removed at the end, inside BENCH_DIR (default TMPDIR or /var/tmp);
-# SMALL_FILES (default 10000) and BIG_MEGABYTES (default 300) size them.
+# SMALL_FILES (default 10000), FORKED_FILES (default 1000, small files with
+# a resource fork of 64 KB each) and BIG_MEGABYTES (default 300) size them.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 build=${BUILD_DIR:-build-bench}
 small_files=${SMALL_FILES:-10000}
+forked_files=${FORKED_FILES:-1000}
 big_megabytes=${BIG_MEGABYTES:-300}
 
 # -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string, which -Werror turns into a failure.
@@ -29,19 +31,33 @@ bench=$(realpath "$build/bench/copy/copy_bench")
 work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/var/tmp}}/dsl-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/src" "$work/dst"
+# The trees lie on the emulated startup volume, as a payload and a system
+# folder do; no default volume is made for every process measured.
+export PLATFORM_ROOT=$work
 
-# Many small files: folders of 500 files of 1 to 8 kilobytes.
+# Many small files: folders of 500 files of 1 to 8 kilobytes, and then
+# forked_files more whose 64 KB resource forks lie beside them in "._" files
+# in the AppleDouble format, as a Mac writes them on a foreign volume. The
+# installer carries such a file as its item's metadata, cp -a as a file.
 make_small_tree() {
-    local root=$1 block folder file
+    local root=$1 block folder file fork=$work/fork
     block=$(head -c 8192 /dev/urandom | base64 -w0)
-    for ((file = 0; file < small_files; file++)); do
+    # Magic, version, 16 bytes of filler, one entry: the resource fork (ID 2)
+    # at offset 38, 65536 bytes long.
+    printf '\x00\x05\x16\x07\x00\x02\x00\x00' >"$fork"
+    head -c 16 /dev/zero >>"$fork"
+    printf '\x00\x01\x00\x00\x00\x02\x00\x00\x00\x26\x00\x01\x00\x00' >>"$fork"
+    head -c 65536 /dev/urandom >>"$fork"
+    for ((file = 0; file < small_files + forked_files; file++)); do
         folder=$root/folder$((file / 500))
         ((file % 500 == 0)) && mkdir -p "$folder"
         printf '%s' "${block:0:$((1024 + (file * 7919) % 7168))}" >"$folder/file$file"
+        ((file >= small_files)) && cat "$fork" >"$folder/._file$file"
     done
 }
 
-echo "making the trees in $work: $small_files small files, one file of $big_megabytes MB"
+echo "making the trees in $work: $small_files small files, $forked_files more with 64 KB resource forks," \
+    "one file of $big_megabytes MB"
 make_small_tree "$work/src/Small"
 mkdir -p "$work/src/Big"
 head -c "$((big_megabytes * 1024 * 1024))" /dev/urandom >"$work/src/Big/payload.bin"
@@ -87,6 +103,12 @@ for tree in Small Big; do
             sync
             if [[ $side == ours ]]; then
                 measure "$results/copy-$tree-ours" "$bench" install "$work/src/$tree" "$work/dst" ours
+                if [[ $tree == Small ]] && ((forked_files > 0)); then
+                    last=$((small_files + forked_files - 1))
+                    cmp -s "$work/src/Small/folder$((last / 500))/._file$last" \
+                        "$work/dst/ours/folder$((last / 500))/._file$last" ||
+                        { echo "the installer's copy lost a resource fork" >&2; exit 1; }
+                fi
             else
                 measure "$results/copy-$tree-cp" cp -a "$work/src/$tree" "$work/dst/cp"
             fi

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "builder/InfoPlist.h"
-#include "files/FinderMetadata.h"
+#include "files/AppleDouble.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +53,18 @@ void copyProgram(const fs::path& program, const fs::path& target)
         throw BuildFailure("cannot copy " + program.string() + " to " + target.string() + ": " + error.message());
 }
 
+// The fork lies where the emulated Mac keeps it on a host file system: in the
+// AppleDouble file "._" + the file's name beside it.
+void giveResourceFork(const fs::path& file, const std::string& fork)
+{
+    platform::AppleDouble metadata;
+    metadata.set(platform::AppleDouble::kResourceFork, fork);
+    std::optional<std::string> bytes = metadata.serialize();
+    if (!bytes)
+        throw BuildFailure("cannot make the resource fork of " + file.string());
+    writeFile(file.parent_path() / ("._" + file.filename().string()), *bytes);
+}
+
 void copyPayload(const fs::path& from, const fs::path& to)
 {
     std::error_code error;
@@ -81,8 +93,7 @@ void build(const CheckedSources& sources, const ProgramParts& parts, const fs::p
     copyProgram(parts.program, contents / "MacOS" / "Installer");
     fs::path classic = contents / "MacOSClassic" / "Installer";
     copyProgram(parts.program, classic);
-    if (int error = platform::writeAttribute(classic.string(), platform::kResourceForkAttribute, layouts))
-        throw BuildFailure("cannot give " + classic.string() + " its resource fork: " + std::strerror(error));
+    giveResourceFork(classic, layouts);
 
     fs::path installerFiles = contents / "InstallerFiles";
     writeFile(installerFiles / "Installer.ini", sources.installerIni);

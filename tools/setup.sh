@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, on a fresh Debian machine.
-# --clang adds clang 14 for the clang build; --package adds what the Debian
-# package is made with.
+# --clang (or --fuzz) adds clang 14 for the clang build and the fuzz
+# targets; --package adds what the Debian package is made with.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev fonts-dejavu-core xvfb xauth sudo)
 for option in "$@"; do
   case "$option" in
-    --clang) packages+=(clang-14 libclang-rt-14-dev) ;;
+    --clang | --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
     --package) packages+=(dpkg-dev file) ;;
-    *) echo "usage: $0 [--clang] [--package]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--clang | --fuzz] [--package]" >&2; exit 2 ;;
   esac
 done
 missing=()

@@ -79,6 +79,7 @@ enum : OSErr {
     procNotFound = -600,
     gestaltUndefSelectorErr = -5551,
     afpAccessDenied = -5000,
+    afpObjectTypeErr = -5025,
     errAEEventNotHandled = -1708,
 };
 

@@ -1,9 +1,11 @@
 // Catalog information: PBGetCatInfoSync and PBSetCatInfoSync.
 
-#include "files/FinderMetadata.h"
+#include "files/ItemAttributes.h"
+#include "files/FinderInfo.h"
 #include "files/FolderListing.h"
 #include "files/ItemLocator.h"
 #include "files/MacDates.h"
+#include "files/MacMetadata.h"
 #include "files/MacNames.h"
 #include "files/VolumeTable.h"
 #include "files/HostErrors.h"
@@ -29,7 +31,8 @@ OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
         return err;
     for (bool fresh = index == 1;; fresh = true) {
         std::string diskName;
-        err = folderItemName(folder, index, fresh, &diskName);
+        bool hasMetadata = false;
+        err = folderItemName(folder, index, fresh, &diskName, &hasMetadata);
         if (err == fnfErr && !fresh)
             continue;
         if (err != noErr)
@@ -37,45 +40,39 @@ OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
         int hostError = itemInFolder(folder, diskName, item);
         if (hostError == ENOENT && !fresh)
             continue;
-        if (hostError == 0)
+        if (hostError == 0) {
+            item->hasMetadata = hasMetadata;
             return noErr;
+        }
         return table.stillExists(folder) ? macErrorOf(hostError) : OSErr(dirNFErr);
     }
 }
 
-std::string finderInfoOf(const Item& item, const MacAttributes& attributes)
+void fillFileInfo(const Item& item, const MetadataSummary& metadata, CInfoPBRec* pb)
 {
-    if (!attributes.finderInfo)
-        return std::string(kFinderInfoSize, '\0');
-    return finderInfoBytes(item.atFolder(), item.atName());
-}
-
-void fillFileInfo(const Item& item, const MacAttributes& attributes, CInfoPBRec* pb)
-{
-    decodeFileInfo(finderInfoOf(item, attributes), &pb->ioFlFndrInfo, &pb->ioFlXFndrInfo);
+    decodeFileInfo(metadata.entries.finderInfo(), &pb->ioFlFndrInfo, &pb->ioFlXFndrInfo);
     if (item.isLink() && pb->ioFlFndrInfo.fdType == 0) {
         pb->ioFlFndrInfo.fdType = kSymbolicLinkType;
         pb->ioFlFndrInfo.fdCreator = kSymbolicLinkCreator;
     }
     pb->ioFlLgLen = SInt64(item.info.st_size);
-    pb->ioFlRLgLen =
-        attributes.resourceFork ? attributeSize(item.atFolder(), item.atName(), kResourceForkAttribute) : 0;
-    pb->ioFlCrDat = creationDateOf(item.birth, item.info);
+    pb->ioFlRLgLen = metadata.resourceForkLength.value_or(0);
+    pb->ioFlCrDat = creationDateOf(item, metadata.entries);
     pb->ioFlMdDat = modificationDateOf(item.info);
-    pb->ioFlBkDat = 0;
+    pb->ioFlBkDat = metadata.entries.backupDate().value_or(0);
     pb->ioFlParID = item.parID;
     pb->ioDirID = item.parID;
 }
 
-void fillFolderInfo(const Item& item, const MacAttributes& attributes, CInfoPBRec* pb)
+void fillFolderInfo(const Item& item, const MetadataSummary& metadata, CInfoPBRec* pb)
 {
-    decodeFolderInfo(finderInfoOf(item, attributes), &pb->ioDrUsrWds, &pb->ioDrFndrInfo);
+    decodeFolderInfo(metadata.entries.finderInfo(), &pb->ioDrUsrWds, &pb->ioDrFndrInfo);
     pb->ioDrNmFls = folderItemCount(item.atFolder(), item.atName());
     pb->ioDrDirID = folderIdOf(item);
     pb->ioDrParID = item.parID;
-    pb->ioDrCrDat = creationDateOf(item.birth, item.info);
+    pb->ioDrCrDat = creationDateOf(item, metadata.entries);
     pb->ioDrMdDat = modificationDateOf(item.info);
-    pb->ioDrBkDat = 0;
+    pb->ioDrBkDat = metadata.entries.backupDate().value_or(0);
     pb->ioDirID = pb->ioDrDirID;
 }
 
@@ -99,36 +96,33 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
 
     if (pb->ioFDirIndex != 0 && pb->ioNamePtr)
         setPascalText(pb->ioNamePtr, item.macName);
-    MacAttributes attributes = macAttributesOf(item.atFolder(), item.atName());
-    bool locked = !item.isLink() && attributes.locked && isLocked(item.atFolder(), item.atName());
+    MetadataSummary metadata = metadataSummaryOf(item);
+    bool locked = metadata.entries.locked();
     pb->ioFlAttrib = UInt8((item.isFolder() ? kioFlAttribDirMask : 0) | (locked ? kioFlAttribLockedMask : 0));
     if (item.isFolder())
-        fillFolderInfo(item, attributes, pb);
+        fillFolderInfo(item, metadata, pb);
     else
-        fillFileInfo(item, attributes, pb);
+        fillFileInfo(item, metadata, pb);
     return noErr;
 }
 
-// Writes the Finder information and the modification date of the item named
-// by ioNamePtr in ioDirID. Finder information of all zeros is written only
-// where the item already has some.
+// Writes the Finder information and the dates of the item named by
+// ioNamePtr in ioDirID: the modification date on the host, the creation and
+// backup dates beside it where the host does not show them as they are.
 OSErr PBSetCatInfoSync(CInfoPBPtr pb)
 {
     if (!pb)
         return paramErr;
     Item item;
     OSErr err = locateItem(pb->ioVRefNum, pb->ioDirID, pb->ioNamePtr, &item);
-    pb->ioResult = err;
-    if (err != noErr)
-        return err;
-    bool folder = item.isFolder();
-    std::string bytes = folder ? encodeFolderInfo(pb->ioDrUsrWds, pb->ioDrFndrInfo)
-                               : encodeFileInfo(pb->ioFlFndrInfo, pb->ioFlXFndrInfo);
-    bool empty = bytes.find_first_not_of('\0') == std::string::npos;
-    if (!empty || readAttribute(item.atFolder(), item.atName(), kFinderInfoAttribute))
-        writeAttribute(item.atFolder(), item.atName(), kFinderInfoAttribute, bytes);
-    int hostError = setModificationDate(item.atFolder(), item.atName(), folder ? pb->ioDrMdDat : pb->ioFlMdDat);
-    err = hostError ? macErrorOf(hostError) : OSErr(noErr);
+    if (err == noErr) {
+        bool folder = item.isFolder();
+        CatalogDates dates = folder ? CatalogDates{pb->ioDrCrDat, pb->ioDrMdDat, pb->ioDrBkDat}
+                                    : CatalogDates{pb->ioFlCrDat, pb->ioFlMdDat, pb->ioFlBkDat};
+        std::string finderInfo = folder ? encodeFolderInfo(pb->ioDrUsrWds, pb->ioDrFndrInfo)
+                                        : encodeFileInfo(pb->ioFlFndrInfo, pb->ioFlXFndrInfo);
+        err = setCatalogInfo(item, finderInfo, dates);
+    }
     pb->ioResult = err;
     return err;
 }

@@ -7,24 +7,13 @@
 #include <cerrno>
 
 #include "files/Files.h"
-#include "files/FinderMetadata.h"
 #include "files/HostErrors.h"
 #include "files/ItemLocator.h"
+#include "files/MacMetadata.h"
 #include "files/OpenForkTable.h"
+#include "files/RegularFiles.h"
 
 using namespace platform;
-
-namespace {
-
-OSErr openDescriptor(const Item& item, int flags, int* descriptor)
-{
-    do {
-        *descriptor = openat(item.atFolder(), item.atName(), flags | O_NOFOLLOW | O_CLOEXEC);
-    } while (*descriptor < 0 && errno == EINTR);
-    return *descriptor < 0 ? macErrorOf(errno, HostOperation::open) : OSErr(noErr);
-}
-
-} // namespace
 
 OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum)
 {
@@ -37,18 +26,18 @@ OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum)
     if (item.isFolder())
         return fnfErr;
     bool wantsWrite = permission == fsWrPerm || permission == fsRdWrPerm;
-    bool locked = isLocked(item.atFolder(), item.atName());
+    bool locked = metadataSummaryOf(item).entries.locked();
     if (wantsWrite && locked)
         return fLckdErr;
 
     OpenFork fork;
     if (permission == fsRdPerm || (permission == fsCurPerm && locked)) {
-        err = openDescriptor(item, O_RDONLY, &fork.descriptor);
+        err = openRegularFile(item, O_RDONLY, &fork.descriptor);
     } else {
-        err = openDescriptor(item, O_RDWR, &fork.descriptor);
+        err = openRegularFile(item, O_RDWR, &fork.descriptor);
         fork.writable = err == noErr;
         if (permission == fsCurPerm && (err == permErr || err == wPrErr))
-            err = openDescriptor(item, O_RDONLY, &fork.descriptor);
+            err = openRegularFile(item, O_RDONLY, &fork.descriptor);
     }
     if (err != noErr)
         return err;

@@ -1,12 +1,7 @@
-// The copy is created under its name only where that name is free (O_EXCL),
-// so an existing item is never replaced, and it is removed again when
-// anything fails, so no partial file is left. (An unnamed O_TMPFILE linked
-// into place at the end would hide the copy while it is written, but on ext4
-// it made copying many small files several times slower.) Data is cloned where
-// the file system can share blocks, else copied in the kernel
-// (copy_file_range), else through one buffer, so memory stays flat whatever
-// the file's size. The copy gets the default mode of a new file, never the
-// source's.
+// Data is cloned where the file system can share blocks, else copied in the
+// kernel (copy_file_range), else through one buffer, so memory stays flat
+// whatever the file's size. The copy gets the default mode of a new file,
+// never the source's.
 
 #include "files/FileCopier.h"
 
@@ -14,18 +9,23 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <ctime>
 #include <utility>
 #include <vector>
 
-#include "files/FinderMetadata.h"
+#include "files/Descriptor.h"
+#include "files/FolderListing.h"
 #include "files/HostErrors.h"
-#include "files/MacNames.h"
+#include "files/MacDates.h"
+#include "files/MacMetadata.h"
+#include "files/PartialItems.h"
+#include "files/RegularFiles.h"
 #include "files/VolumeTable.h"
 
 namespace platform {
@@ -33,23 +33,6 @@ namespace platform {
 namespace {
 
 constexpr size_t kFallbackBufferSize = 64 * 1024;
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0)
-            close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-
-private:
-    int descriptor_;
-};
 
 OSErr copyThroughBuffer(int from, int to, char* buffer, size_t bufferSize)
 {
@@ -119,54 +102,57 @@ OSErr copyData(int from, int to, SInt64 length, char* buffer, size_t bufferSize)
     return copyThroughBuffer(from, to, buffer, bufferSize);
 }
 
-// Resource fork, Finder information and comment, from the open source to the
-// open copy. A file system without user attributes keeps the data without
-// them; running out of room is an error.
-OSErr copyMetadata(int from, int to)
-{
-    MacAttributes present = macAttributesOf(from);
-    std::pair<const char*, bool> attributes[] = {{kResourceForkAttribute, present.resourceFork},
-                                                 {kFinderInfoAttribute, present.finderInfo},
-                                                 {kFinderCommentAttribute, present.comment}};
-    for (auto [name, isPresent] : attributes) {
-        if (!isPresent)
-            continue;
-        auto value = readAttribute(from, name);
-        if (!value)
-            continue;
-        if (fsetxattr(to, name, value->data(), value->size(), 0) != 0 && (errno == ENOSPC || errno == EDQUOT))
-            return dskFulErr;
-    }
-    return noErr;
-}
-
 } // namespace
 
 FileCopier::FileCopier(const Item& source, const OpenFolder& folder, std::string diskName, char* buffer,
                        size_t bufferSize)
-    : source_(source), folder_(folder), diskName_(std::move(diskName)), buffer_(buffer), bufferSize_(bufferSize)
+    : source_(source), folder_(folder), diskName_(std::move(diskName)), metadataName_(metadataNameOf(diskName_)),
+      buffer_(buffer), bufferSize_(bufferSize)
 {
-}
-
-int FileCopier::openSource() const
-{
-    return openat(source_.atFolder(), source_.atName(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 OSErr FileCopier::copy()
 {
-    if (source_.isLink())
-        return copyLink();
-    Descriptor from(openSource());
-    if (!from.valid())
-        return macErrorOf(errno, HostOperation::open);
-    Descriptor to(openat(folder_.handle, diskName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         0666));
-    if (!to.valid())
-        return macErrorOf(errno, HostOperation::create);
+    return source_.isLink() ? copyLink() : copyFile();
+}
+
+OSErr FileCopier::copyFile()
+{
+    int opened = -1;
+    if (OSErr err = openRegularFile(source_, O_RDONLY, &opened))
+        return err;
+    Descriptor from(opened);
+    Descriptor sameMetadata;
+    AppleDouble metadata;
+    metadataOfCopy(&sameMetadata, &metadata);
+    bool withMetadata = sameMetadata.valid() || !metadata.empty();
+    sweepPartialItems(folder_);
+    // An unnamed file, linked under its name once it is whole, leaves
+    // nothing behind when the process dies; where the file system makes none,
+    // a file of a partial name is moved into place instead.
+    Descriptor to(createUnnamedFile(folder_));
+    std::string partial;
+    if (!to.valid()) {
+        partial = partialItemName();
+        to.reset(openat(folder_.handle, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!to.valid())
+            return macErrorOf(errno, HostOperation::create);
+    }
     OSErr err = fill(from.get(), to.get());
-    if (err != noErr)
-        removeCopy(to.get());
+    if (err == noErr && withMetadata)
+        err = placeMetadata(sameMetadata.get(), metadata);
+    if (err == noErr) {
+        int placed = partial.empty() ? linkUnnamedFile(to.get(), folder_, diskName_)
+                                     : renameat2(folder_.handle, partial.c_str(), folder_.handle, diskName_.c_str(),
+                                                 RENAME_NOREPLACE);
+        if (placed != 0) {
+            err = macErrorOf(errno, HostOperation::create);
+            if (withMetadata)
+                unlinkat(folder_.handle, metadataName_.c_str(), 0);
+        }
+    }
+    if (err != noErr && !partial.empty())
+        unlinkat(folder_.handle, partial.c_str(), 0);
     return err;
 }
 
@@ -176,26 +162,89 @@ OSErr FileCopier::fill(int from, int to)
     OSErr err = noErr;
     if (length > 0 && !cloneData(from, to, source_.info.st_dev, folder_.device))
         err = copyData(from, to, length, buffer_, bufferSize_);
-    if (err == noErr)
-        err = copyMetadata(from, to);
     if (err != noErr)
         return err;
     struct timespec times[2] = {{0, UTIME_OMIT}, source_.info.st_mtim};
-    futimens(to, times);
+    if (futimens(to, times) != 0)
+        return macErrorOf(errno);
     return noErr;
 }
 
-// Removes the name of a failed copy while it still names that copy, never
-// an item another program has put in its place meanwhile.
-void FileCopier::removeCopy(int copy)
+// The copy's metadata: the source's metadata file itself where the copy
+// keeps all of it (sameMetadata, to be copied as it is), else the source's
+// metadata without its lock and with its creation date where the copy, born
+// now with the source's modification date, would show another. Neither where
+// the copy has none.
+void FileCopier::metadataOfCopy(Descriptor* sameMetadata, AppleDouble* metadata) const
 {
-    struct stat made {};
-    struct stat named {};
-    if (fstat(copy, &made) == 0 && fstatat(folder_.handle, diskName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        made.st_dev == named.st_dev && made.st_ino == named.st_ino)
-        unlinkat(folder_.handle, diskName_.c_str(), 0);
+    MetadataSummary summary = metadataSummaryOf(source_);
+    UInt32 creation = creationDateOf(source_, summary.entries);
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    bool sameCreation = creation == creationDateOf(now, source_.info);
+    bool hasMetadata = !summary.entries.empty() || summary.resourceForkLength;
+    if (hasMetadata && sameCreation && !summary.entries.locked()) {
+        sameMetadata->reset(openMetadataFile(source_));
+        if (sameMetadata->valid())
+            return;
+    }
+    if (!hasMetadata && sameCreation)
+        return;
+    *metadata = metadataOf(source_);
+    metadata->setLocked(false);
+    if (!sameCreation)
+        metadata->setDates(creation, modificationDateOf(source_.info), metadata->backupDate().value_or(0));
 }
 
+// Puts the copy's metadata in place where its name is free: the source's
+// file copied as it is (from, where it is open) or the metadata written
+// anew. Metadata that an item of the same name left behind is replaced;
+// beside an existing item nothing is touched. (What ended copies left in the
+// folder, the sweep before the copy has removed.)
+OSErr FileCopier::placeMetadata(int from, const AppleDouble& metadata)
+{
+    if (nameTaken())
+        return dupFNErr;
+    int error = placeNewFile(from, metadata);
+    if (error == EEXIST) {
+        unlinkat(folder_.handle, metadataName_.c_str(), 0);
+        error = placeNewFile(from, metadata);
+    }
+    forgetFolderListing(folder_.device, folder_.inode);
+    return error ? macErrorOf(error, HostOperation::create) : OSErr(noErr);
+}
+
+// Puts a new file in place under the metadata's name where that name is
+// free, as the copy itself is put in place. 0 or an errno.
+int FileCopier::placeNewFile(int from, const AppleDouble& metadata) const
+{
+    Descriptor file(createUnnamedFile(folder_));
+    if (from >= 0 && file.valid()) {
+        struct stat info {};
+        if (fstat(from, &info) != 0 || lseek(from, 0, SEEK_SET) != 0)
+            return errno;
+        if (OSErr err = copyData(from, file.get(), SInt64(info.st_size), buffer_, bufferSize_))
+            return err == dskFulErr ? ENOSPC : EIO;
+        return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
+    }
+    std::optional<std::string> bytes = (from >= 0 ? metadataOf(source_) : metadata).serialize();
+    if (!bytes)
+        return EFBIG;
+    if (!file.valid())
+        return placeFile(folder_.handle, "", metadataName_, *bytes, true);
+    if (int error = writeWhole(file.get(), *bytes))
+        return error;
+    return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
+}
+
+bool FileCopier::nameTaken() const
+{
+    struct stat existing {};
+    return fstatat(folder_.handle, diskName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A link is made under its name in one step, which fails where the name is
+// taken.
 OSErr FileCopier::copyLink()
 {
     std::vector<char> target(std::max<size_t>(size_t(source_.info.st_size) + 1, PATH_MAX));

@@ -1,11 +1,18 @@
 #pragma once
-// Copies one item, a file or a symbolic link, into a folder under a disk
-// name, all or nothing: a copy that fails is removed again, and a copy never
-// takes the place of an existing item.
+// Copies one item, a regular file or a symbolic link, into a folder under a
+// disk name, all or nothing. A file is written unnamed, or under a partial
+// name (see PartialItems), and given its name only where that name is free,
+// so a copy never takes the place of an existing item, and a copy that fails
+// or whose process dies leaves nothing under the item's name. The file's
+// metadata (see MacMetadata) is put in place before it, so the copy has it
+// from its first moment. Any other kind of item is refused without being
+// opened.
 
 #include <string>
 
 #include "core/MacTypes.h"
+#include "files/AppleDouble.h"
+#include "files/Descriptor.h"
 #include "files/ItemLocator.h"
 #include "files/VolumeTable.h"
 
@@ -20,14 +27,18 @@ public:
     OSErr copy();
 
 private:
-    int openSource() const;
-    OSErr fill(int from, int to);
-    void removeCopy(int copy);
+    OSErr copyFile();
     OSErr copyLink();
+    OSErr fill(int from, int to);
+    void metadataOfCopy(Descriptor* sameMetadata, AppleDouble* metadata) const;
+    OSErr placeMetadata(int from, const AppleDouble& metadata);
+    int placeNewFile(int from, const AppleDouble& metadata) const;
+    bool nameTaken() const;
 
     const Item& source_;
     const OpenFolder& folder_;
     std::string diskName_;
+    std::string metadataName_;
     char* buffer_;
     size_t bufferSize_;
 };

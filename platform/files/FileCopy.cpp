@@ -5,8 +5,8 @@
 #include <sys/statvfs.h>
 
 #include "files/FileCopier.h"
-#include "files/FinderMetadata.h"
 #include "files/ItemLocator.h"
+#include "files/MacMetadata.h"
 #include "files/MacNames.h"
 #include "files/MoreFiles.h"
 #include "files/VolumeTable.h"
@@ -63,13 +63,12 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
     if (!isValidMacName(name))
         return bdNamErr;
     std::string diskName = diskNameOf(name);
-    // The copy is made under its name only if that name is free, so an
-    // existing item is never replaced; it is looked for only when the copy
-    // fails, to report it ahead of any other failure.
+    // The copy is moved into place only if its name is free, so an existing
+    // item is never replaced; it is looked for only when the copy fails, to
+    // report it ahead of any other failure.
     OSErr result = noErr;
     if (preflight && !source.isLink() &&
-        !hasRoomFor(folder, SInt64(source.info.st_size),
-                    attributeSize(source.atFolder(), source.atName(), kResourceForkAttribute))) {
+        !hasRoomFor(folder, SInt64(source.info.st_size), metadataSummaryOf(source).resourceForkLength.value_or(0))) {
         result = dskFulErr;
     } else {
         FileCopier copier(source, folder, diskName, static_cast<char*>(copyBufferPtr),

@@ -130,11 +130,9 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
         }
     }
     if (fsSpec) {
-        if (item.macName.size() >= sizeof(Str63))
-            return bdNamErr;
         fsSpec->vRefNum = item.vRefNum;
         fsSpec->parID = item.parID;
-        setPascalText(fsSpec->name, item.macName, sizeof(Str63));
+        setPascalText(fsSpec->name, item.macName, sizeof fsSpec->name);
     }
     if (parentRef) {
         Item parent;

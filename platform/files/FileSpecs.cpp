@@ -1,24 +1,28 @@
 // FSSpec records, creating and deleting items, and the platform's own
 // entry points between host folders and directory IDs.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "files/Files.h"
-#include "files/FinderMetadata.h"
+#include "files/FinderInfo.h"
 #include "files/HostErrors.h"
 #include "files/ItemLocator.h"
+#include "files/MacMetadata.h"
 #include "files/MacNames.h"
+#include "files/PartialItems.h"
 #include "files/VolumeTable.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr size_t kSpecNameCapacity = sizeof(Str63);
+constexpr size_t kSpecNameCapacity = sizeof(Str255);
 
 // The item an FSSpec names: the name is resolved inside its parent.
 OSErr locateSpec(const FSSpec* spec, Item* item)
@@ -26,6 +30,46 @@ OSErr locateSpec(const FSSpec* spec, Item* item)
     if (!spec)
         return paramErr;
     return locateItem(spec->vRefNum, spec->parID, spec->name, item);
+}
+
+// Gives a new item its first metadata, in place of any that an item of the
+// same name left behind; the item is removed again if that fails.
+OSErr startMetadata(const Item& item, const AppleDouble& metadata, int removeFlags)
+{
+    int hostError = writeMetadata(item, metadata);
+    if (hostError == 0)
+        return noErr;
+    unlinkat(item.atFolder(), item.atName(), removeFlags);
+    return macErrorOf(hostError, HostOperation::create);
+}
+
+// Removes the metadata and partial items left inside a folder that holds no
+// item any more, so that the folder itself can go; false when an item, or a
+// file of someone's own under a "._" name, is still there.
+bool removeMetadataInside(const Item& folder)
+{
+    int descriptor = openat(folder.atFolder(), folder.atName(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* listing = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
+    if (!listing) {
+        if (descriptor >= 0)
+            close(descriptor);
+        return false;
+    }
+    std::vector<std::string> metadata;
+    bool onlyMetadata = true;
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        onlyMetadata = onlyMetadata && (isMetadataFile(dirfd(listing), name) || isPartialItemName(name));
+        metadata.push_back(std::move(name));
+    }
+    if (onlyMetadata) {
+        for (const std::string& name : metadata)
+            unlinkat(dirfd(listing), name.c_str(), 0);
+    }
+    closedir(listing);
+    return onlyMetadata;
 }
 
 } // namespace
@@ -62,8 +106,9 @@ OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, SInt16)
     FXInfo extended{};
     info.fdType = fileType;
     info.fdCreator = creator;
-    writeAttribute(item.atFolder(), item.atName(), kFinderInfoAttribute, encodeFileInfo(info, extended));
-    return noErr;
+    AppleDouble metadata;
+    metadata.setFinderInfo(encodeFileInfo(info, extended));
+    return startMetadata(item, metadata, 0);
 }
 
 OSErr FSpDelete(const FSSpec* spec)
@@ -82,10 +127,16 @@ OSErr HDelete(SInt16 vRefNum, long dirID, ConstStr255Param fileName)
         return err;
     if (item.parID == fsRtParID)
         return fBsyErr;
-    if (!item.isLink() && isLocked(item.atFolder(), item.atName()))
+    if (metadataSummaryOf(item).entries.locked())
         return fLckdErr;
-    if (unlinkat(item.atFolder(), item.atName(), item.isFolder() ? AT_REMOVEDIR : 0) != 0)
-        return errno == EEXIST ? OSErr(fBsyErr) : macErrorOf(errno, HostOperation::remove);
+    int flags = item.isFolder() ? AT_REMOVEDIR : 0;
+    int error = unlinkat(item.atFolder(), item.atName(), flags) == 0 ? 0 : errno;
+    bool notEmpty = error == ENOTEMPTY || error == EEXIST;
+    if (notEmpty && removeMetadataInside(item))
+        error = unlinkat(item.atFolder(), item.atName(), flags) == 0 ? 0 : errno;
+    if (error != 0)
+        return error == ENOTEMPTY || error == EEXIST ? OSErr(fBsyErr) : macErrorOf(error, HostOperation::remove);
+    removeMetadata(item);
     return noErr;
 }
 
@@ -101,6 +152,8 @@ OSErr DirCreate(SInt16 vRefNum, long parentDirID, ConstStr255Param directoryName
         return macErrorOf(errno, HostOperation::create);
     if (int hostError = readStatus(&item))
         return macErrorOf(hostError);
+    if (OSErr metadataError = startMetadata(item, AppleDouble(), AT_REMOVEDIR))
+        return metadataError;
     if (createdDirID)
         *createdDirID = folderIdOf(item);
     return noErr;
@@ -144,7 +197,11 @@ OSErr setLockState(SInt16 vRefNum, long dirID, ConstStr255Param fileName, bool l
         return err;
     if (item.isLink())
         return paramErr;
-    int hostError = setLocked(item.atFolder(), item.atName(), locked);
+    AppleDouble metadata = metadataOf(item);
+    if (metadata.locked() == locked)
+        return noErr;
+    metadata.setLocked(locked);
+    int hostError = writeMetadata(item, metadata);
     return hostError ? macErrorOf(hostError) : OSErr(noErr);
 }
 

@@ -25,10 +25,12 @@ enum : UInt8 { kioFlAttribLockedMask = 0x01, kioFlAttribDirMask = 0x10 };
 // Finder flag of an alias file.
 enum : UInt16 { kIsAlias = 0x8000 };
 
+// The Mac's own FSSpec holds a name of at most 63 bytes; this one holds any
+// name the File Manager takes, up to 255 bytes.
 struct FSSpec {
     SInt16 vRefNum;
     long parID;
-    Str63 name;
+    Str255 name;
 };
 
 // A reference to an existing item. Its contents belong to the platform.

@@ -166,6 +166,7 @@ int itemInFolder(const OpenFolder& folder, const std::string& diskName, Item* it
     item->folderHandle = folder.handle;
     item->diskName = diskName;
     item->path = childPathOf(folder.path, diskName);
+    item->hasMetadata.reset();
     return readStatus(item);
 }
 

@@ -34,6 +34,9 @@ struct Item {
     bool exists = false;
     struct stat info {};    // its status (a symbolic link's own) when it exists
     std::optional<struct timespec> birth; // its birth time, where the file system keeps one
+    // Whether metadata lies beside it, where a folder listing just showed
+    // that; unknown otherwise.
+    std::optional<bool> hasMetadata;
 
     bool isFolder() const { return exists && S_ISDIR(info.st_mode); }
     bool isLink() const { return exists && S_ISLNK(info.st_mode); }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -31,7 +32,8 @@ struct timespec hostTimeOf(UInt32 macDate)
 
 UInt32 creationDateOf(const std::optional<struct timespec>& birth, const struct stat& info)
 {
-    return birth ? macDateOf(*birth) : modificationDateOf(info);
+    UInt32 modified = modificationDateOf(info);
+    return birth ? std::min(macDateOf(*birth), modified) : modified;
 }
 
 UInt32 modificationDateOf(const struct stat& info)

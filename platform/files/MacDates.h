@@ -12,8 +12,9 @@ namespace platform {
 UInt32 macDateOf(const struct timespec& hostTime);
 struct timespec hostTimeOf(UInt32 macDate);
 
-// The creation date where the file system records birth times, else the
-// modification date.
+// The creation date as the host shows it: the birth time, or the
+// modification date where that is earlier (a file copied or unpacked with its
+// times kept was born after it was last changed) or no birth time is kept.
 UInt32 creationDateOf(const std::optional<struct timespec>& birth, const struct stat& info);
 UInt32 modificationDateOf(const struct stat& info);
 // 0 or an errno; never follows a symbolic link. The item is named inside an

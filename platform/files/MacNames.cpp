@@ -24,7 +24,7 @@ void setPascalText(StringPtr out, const std::string& text, size_t capacity)
 bool isValidMacName(const std::string& macName)
 {
     return !macName.empty() && macName != "." && macName != ".." && macName.size() <= 255 &&
-           macName.find('\0') == std::string::npos;
+           macName.find('\0') == std::string::npos && macName.compare(0, 2, "._") != 0;
 }
 
 std::string diskNameOf(const std::string& macName)

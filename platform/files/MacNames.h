@@ -15,7 +15,8 @@ std::string pascalText(ConstStr255Param text);
 void setPascalText(StringPtr out, const std::string& text, size_t capacity = 256);
 
 // Whether a single Mac name can stand on disk: not empty, not "." or "..",
-// no NUL byte, at most 255 bytes.
+// no NUL byte, at most 255 bytes, and not beginning with "._", which names
+// the metadata kept beside an item.
 bool isValidMacName(const std::string& macName);
 std::string diskNameOf(const std::string& macName);
 std::string macNameOf(const std::string& diskName);

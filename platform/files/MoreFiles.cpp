@@ -7,10 +7,11 @@
 
 #include <cerrno>
 
-#include "files/FinderMetadata.h"
 #include "files/HostErrors.h"
+#include "files/ItemAttributes.h"
 #include "files/ItemLocator.h"
 #include "files/MacDates.h"
+#include "files/MacMetadata.h"
 #include "files/MacNames.h"
 #include "files/VolumeTable.h"
 
@@ -93,17 +94,18 @@ OSErr DTCopyComment(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, 
     OSErr err = locateBoth(srcVRefNum, srcDirID, srcName, dstVRefNum, dstDirID, dstName, &source, &destination);
     if (err != noErr)
         return err;
-    auto comment = readAttribute(source.atFolder(), source.atName(), kFinderCommentAttribute);
-    if (!comment)
+    MetadataSummary summary = metadataSummaryOf(source);
+    const std::string* comment = summary.entries.entry(AppleDouble::kComment);
+    if (!comment || destination.isLink())
         return fnfErr;
-    int hostError = writeAttribute(destination.atFolder(), destination.atName(), kFinderCommentAttribute, *comment);
+    AppleDouble metadata = metadataOf(destination);
+    metadata.set(AppleDouble::kComment, *comment);
+    int hostError = writeMetadata(destination, metadata);
     return hostError ? macErrorOf(hostError) : OSErr(noErr);
 }
 
-// Finder information (an item without any gives its copy none), the
-// modification date, and with copyLockBit the lock state. Attributes that the
-// destination's file system cannot hold are left out; a date that cannot be
-// set is an error.
+// Finder information (an item without any gives its copy none), the dates,
+// and with copyLockBit the lock state.
 OSErr CopyFileMgrAttributes(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt16 dstVRefNum,
                             long dstDirID, ConstStr255Param dstName, Boolean copyLockBit)
 {
@@ -112,16 +114,12 @@ OSErr CopyFileMgrAttributes(SInt16 srcVRefNum, long srcDirID, ConstStr255Param s
     OSErr err = locateBoth(srcVRefNum, srcDirID, srcName, dstVRefNum, dstDirID, dstName, &source, &destination);
     if (err != noErr)
         return err;
-    auto finderInfo = readAttribute(source.atFolder(), source.atName(), kFinderInfoAttribute);
-    if (finderInfo)
-        writeAttribute(destination.atFolder(), destination.atName(), kFinderInfoAttribute, *finderInfo);
-    else
-        removeAttribute(destination.atFolder(), destination.atName(), kFinderInfoAttribute);
-    int hostError = setModificationDate(destination.atFolder(), destination.atName(), modificationDateOf(source.info));
-    if (hostError)
-        return macErrorOf(hostError);
-    if (copyLockBit && !destination.isLink())
-        setLocked(destination.atFolder(), destination.atName(),
-                  !source.isLink() && isLocked(source.atFolder(), source.atName()));
-    return noErr;
+    MetadataSummary summary = metadataSummaryOf(source);
+    const AppleDouble& metadata = summary.entries;
+    CatalogDates dates{creationDateOf(source, metadata), modificationDateOf(source.info),
+                       metadata.backupDate().value_or(0)};
+    std::optional<bool> locked;
+    if (copyLockBit)
+        locked = metadata.locked();
+    return setCatalogInfo(destination, metadata.finderInfo(), dates, locked);
 }

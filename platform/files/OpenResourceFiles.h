@@ -12,7 +12,10 @@
 namespace platform {
 
 struct OpenResourceFile {
-    std::string path;
+    std::string path; // tells one open file from another
+    SInt16 vRefNum = 0;
+    long parID = 0;
+    std::string macName;
     bool dataFork = false;
     bool writable = false;
     bool changed = false;

@@ -6,11 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/FinderMetadata.h"
 #include "files/HostErrors.h"
 #include "files/ItemLocator.h"
+#include "files/MacMetadata.h"
 #include "files/MacNames.h"
 #include "files/OpenResourceFiles.h"
+#include "files/RegularFiles.h"
 #include "files/ResourceFork.h"
 #include "files/Resources.h"
 
@@ -24,13 +25,12 @@ OSErr setError(OSErr err)
     return err;
 }
 
-std::optional<std::string> readDataFork(const std::string& path, OSErr* err)
+std::optional<std::string> readDataFork(const Item& item, OSErr* err)
 {
-    int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        *err = macErrorOf(errno, HostOperation::open);
+    int descriptor = -1;
+    *err = openRegularFile(item, O_RDONLY, &descriptor);
+    if (*err != noErr)
         return std::nullopt;
-    }
     std::string bytes;
     char buffer[8192];
     ssize_t got = 0;
@@ -44,11 +44,11 @@ std::optional<std::string> readDataFork(const std::string& path, OSErr* err)
 }
 
 // Writes the whole data fork anew; the file keeps its other forks.
-OSErr writeDataFork(const std::string& path, const std::string& bytes)
+OSErr writeDataFork(const Item& item, const std::string& bytes)
 {
-    int descriptor = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        return macErrorOf(errno, HostOperation::open);
+    int descriptor = -1;
+    if (OSErr err = openRegularFile(item, O_WRONLY | O_TRUNC, &descriptor))
+        return err;
     OSErr err = noErr;
     for (size_t done = 0; done < bytes.size() && err == noErr;) {
         ssize_t put = write(descriptor, bytes.data() + done, bytes.size() - done);
@@ -61,6 +61,22 @@ OSErr writeDataFork(const std::string& path, const std::string& bytes)
     return err;
 }
 
+std::optional<std::string> readResourceFork(const Item& item)
+{
+    AppleDouble metadata = metadataOf(item);
+    const std::string* fork = metadata.entry(AppleDouble::kResourceFork);
+    return fork ? std::optional<std::string>(*fork) : std::nullopt;
+}
+
+// Puts a resource fork in place of the item's old one, keeping its other metadata.
+OSErr writeResourceFork(const Item& item, const std::string& bytes)
+{
+    AppleDouble metadata = metadataOf(item);
+    metadata.set(AppleDouble::kResourceFork, bytes);
+    int hostError = writeMetadata(item, metadata);
+    return hostError ? macErrorOf(hostError) : OSErr(noErr);
+}
+
 SInt16 openResourceFile(const Item& item, bool dataFork, SInt8 permission)
 {
     OpenResourceFiles& files = OpenResourceFiles::shared();
@@ -70,8 +86,7 @@ SInt16 openResourceFile(const Item& item, bool dataFork, SInt8 permission)
         return open;
     }
     OSErr err = noErr;
-    std::optional<std::string> bytes =
-        dataFork ? readDataFork(item.path, &err) : readAttribute(item.path, kResourceForkAttribute);
+    std::optional<std::string> bytes = dataFork ? readDataFork(item, &err) : readResourceFork(item);
     if (!bytes) {
         setError(err != noErr ? err : OSErr(resFNotFound));
         return -1;
@@ -83,12 +98,27 @@ SInt16 openResourceFile(const Item& item, bool dataFork, SInt8 permission)
     }
     OpenResourceFile file;
     file.path = item.path;
+    file.vRefNum = item.vRefNum;
+    file.parID = item.parID;
+    file.macName = item.macName;
     file.dataFork = dataFork;
-    file.writable = permission != fsRdPerm && !isLocked(item.path);
+    file.writable = permission != fsRdPerm && !metadataSummaryOf(item).entries.locked();
     file.fork = std::move(*fork);
     files.current = files.add(std::move(file));
     setError(noErr);
     return files.current;
+}
+
+// Writes an open file's resources back to where they were read from.
+OSErr writeBack(const OpenResourceFile& file)
+{
+    std::optional<std::string> bytes = file.fork.serialize();
+    if (!bytes)
+        return addResFailed;
+    Item item;
+    if (OSErr err = locateItem(file.vRefNum, file.parID, file.macName, &item))
+        return err;
+    return file.dataFork ? writeDataFork(item, *bytes) : writeResourceFork(item, *bytes);
 }
 
 // The current resource file; null and resFNotFound when none is open.
@@ -128,12 +158,12 @@ void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, SInt1
         err = FSpCreate(spec, creator, fileType, scriptTag);
     else if (err == noErr && (item.isFolder() || item.isLink()))
         err = dupFNErr;
-    else if (err == noErr && readAttribute(item.path, kResourceForkAttribute))
+    else if (err == noErr && metadataSummaryOf(item).resourceForkLength)
         err = dupFNErr;
-    if (err == noErr && locateItem(spec->vRefNum, spec->parID, spec->name, &item) == noErr) {
-        int hostError = writeAttribute(item.path, kResourceForkAttribute, *ResourceFork().serialize());
-        err = hostError ? macErrorOf(hostError) : OSErr(noErr);
-    }
+    if (err == noErr)
+        err = locateItem(spec->vRefNum, spec->parID, spec->name, &item);
+    if (err == noErr)
+        err = writeResourceFork(item, *ResourceFork().serialize());
     setError(err);
 }
 
@@ -195,16 +225,7 @@ void CloseResFile(SInt16 refNum)
         setError(refNum == 0 ? OSErr(noErr) : OSErr(rfNumErr));
         return;
     }
-    OSErr err = noErr;
-    if (file->changed) {
-        std::optional<std::string> bytes = file->fork.serialize();
-        if (!bytes)
-            err = addResFailed;
-        else if (file->dataFork)
-            err = writeDataFork(file->path, *bytes);
-        else if (int hostError = writeAttribute(file->path, kResourceForkAttribute, *bytes))
-            err = macErrorOf(hostError);
-    }
+    OSErr err = file->changed ? writeBack(*file) : OSErr(noErr);
     for (Handle handle : file->loaded)
         DisposeHandle(handle);
     files.remove(refNum);

@@ -1,8 +1,8 @@
 #pragma once
 // Resource Manager: resource files in the Mac's own resource-file format,
-// kept in a file's resource fork (the extended attribute
-// user.com.apple.ResourceFork) or, opened with FSOpenResourceFile and an
-// empty fork name, in its data fork. Every call leaves its result in
+// kept in a file's resource fork (in the metadata beside it, see MacMetadata)
+// or, opened with FSOpenResourceFile and an empty fork name, in its data
+// fork. Every call leaves its result in
 // ResError. Resource handles belong to the Resource Manager: they stay valid
 // until their file is closed or ReleaseResource lets one go.
 

@@ -1,13 +1,13 @@
 #include "ui/ApplicationResources.h"
 
 #include <fcntl.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "files/MacMetadata.h"
 #include "process/Processes.h"
 #include "ui/LayoutParser.h"
 
@@ -25,16 +25,11 @@ std::optional<std::string> readFile(const std::string& path)
 
 std::optional<std::string> readResourceFork(const std::string& path)
 {
-    const char* name = "user.com.apple.ResourceFork";
-    ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
-    if (size <= 0)
+    platform::AppleDouble metadata = platform::metadataOfHostFile(path);
+    const std::string* fork = metadata.entry(platform::AppleDouble::kResourceFork);
+    if (!fork || fork->empty())
         return std::nullopt;
-    std::string text(std::size_t(size), '\0');
-    size = ::getxattr(path.c_str(), name, text.data(), text.size());
-    if (size < 0)
-        return std::nullopt;
-    text.resize(std::size_t(size));
-    return text;
+    return *fork;
 }
 
 } // namespace

@@ -21,6 +21,18 @@ std::vector<LWindow*> closedWindows;
     throw LException(err_NilPointer, "window " + std::to_string(id) + ": " + why);
 }
 
+// Rethrows the exception being handled; a pane whose layout data cannot be
+// read makes the window one that cannot be built, as a layout that does not
+// parse does.
+[[noreturn]] void rethrowAsCannotBuild(ResIDT id)
+{
+    try {
+        throw;
+    } catch (const LayoutError& error) {
+        cannotBuild(id, error.what());
+    }
+}
+
 void buildPanes(const LayoutNode& node, LView* parent, ResIDT id, std::vector<LPane*>& built);
 
 void buildPage(const LayoutNode& node, LView* parent, ResIDT id, std::vector<LPane*>& built)
@@ -81,7 +93,12 @@ LWindow* LWindow::CreateWindow(ResIDT id, LCommander* superCommander)
     if (!layout)
         cannotBuild(id, "no such resource");
     LStream stream(*layout);
-    LPane* root = URegistrar::CreateObject(layout->classID, &stream);
+    LPane* root = nullptr;
+    try {
+        root = URegistrar::CreateObject(layout->classID, &stream);
+    } catch (...) {
+        rethrowAsCannotBuild(id);
+    }
     auto* window = dynamic_cast<LWindow*>(root);
     if (!window) {
         delete root;
@@ -104,7 +121,7 @@ LWindow* LWindow::CreateWindow(ResIDT id, LCommander* superCommander)
             window->DoClose();
             delete window;
         }
-        throw;
+        rethrowAsCannotBuild(id);
     }
     return window;
 }

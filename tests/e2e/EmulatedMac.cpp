@@ -60,6 +60,33 @@ bool EmulatedMac::exists(const std::string& relative) const
 int EmulatedMac::run(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& script, const std::string& auth)
 {
+    // A program that never ends is stopped: its status then tells.
+    int status = std::system(commandLine(program, arguments, script, auth, "timeout -k 5 60 ").c_str());
+    waitForTheRun();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t EmulatedMac::start(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& script, const std::string& auth)
+{
+    std::string command = commandLine(program, arguments, script, auth, "");
+    pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+void EmulatedMac::waitForTheRun() const
+{
+    for (int i = 0; i < 1500 && volumeProcessesRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+std::string EmulatedMac::commandLine(const std::string& program, const std::vector<std::string>& arguments,
+                                     const std::string& script, const std::string& auth, const std::string& limit)
+{
     std::ofstream(folder / "script") << script;
     std::vector<std::string> environment = {"PLATFORM_UI=headless",
                                             "PLATFORM_ROOT=" + volume(),
@@ -74,18 +101,13 @@ int EmulatedMac::run(const std::string& program, const std::vector<std::string>&
         size_t equals = setting.find('=');
         command += " export " + setting.substr(0, equals) + "=" + quoted(setting.substr(equals + 1)) + ";";
     }
-    // A program that never ends is stopped: its status then tells.
-    command += " exec timeout -k 5 60 ";
+    command += " exec " + limit;
     if (!user.empty())
         command += "setpriv --reuid=" + user + " --regid=" + user + " --init-groups ";
     command += quoted(program);
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
-    command += " >/dev/null 2>" + quoted(folder / "stderr");
-    int status = std::system(command.c_str());
-    for (int i = 0; i < 1500 && volumeProcessesRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return command + " >/dev/null 2>" + quoted(folder / "stderr");
 }
 
 std::string EmulatedMac::errors() const

@@ -5,6 +5,8 @@
 // headless, driven by an action script; the run is over when no process of
 // the volume is left, whichever process relaunched which.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ public:
     int run(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
             const std::string& auth = "grant");
     std::string errors() const;
+    // Starts program the same way, without a time limit, and returns at
+    // once with its process id.
+    pid_t start(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
+                const std::string& auth = "grant");
+    // Waits until no process of the volume is left.
+    void waitForTheRun() const;
 
     std::string volume() const { return folder / volumeName; }
     std::string installer() const { return volume() + "/Installer.app/Contents/MacOS/Installer"; }
@@ -48,6 +56,10 @@ public:
     std::string user;
 
 private:
+    // The shell command that runs program on the volume, its script
+    // written; limit goes before the program ("timeout ... " or nothing).
+    std::string commandLine(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& script, const std::string& auth, const std::string& limit);
     bool volumeProcessesRunning() const;
     std::string systemVersion;
     std::string volumeName;

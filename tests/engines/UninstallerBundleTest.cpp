@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "install/UninstallerBundle.h"
 #include "system/SystemInfo.h"
+#include "tests/support/AppleDoubleFiles.h"
 
 namespace fs = std::filesystem;
 using treetest::Tree;
@@ -68,6 +69,8 @@ TEST_P(UninstallerBundle, IsBuiltFromTheInstallersOwnBundleAndStartsAtTheRemoval
                                        : "[SystemInfo]\nNextState = 7\nLanguage = English\nDebug = TRACE\n"
                                          "ProgramFilesDir = DSL Modem\n";
 
+    appledouble::writeBeside(volume.contents() + "/MacOSClassic/Installer", {{appledouble::kResourceFork, "layouts"}});
+
     EXPECT_FALSE(build(programFolder()));
 
     Tree expected = copiedInstallerFiles(copiedIni);
@@ -91,7 +94,11 @@ TEST_P(UninstallerBundle, IsBuiltFromTheInstallersOwnBundleAndStartsAtTheRemoval
     if (!volume.osx) {
         CInfoPBRec alias = treetest::catalogInfo(bundle(), "Uninstall DSL Modem");
         EXPECT_EQ(alias.ioFlFndrInfo.fdType, FOUR_CHAR('a', 'd', 'r', 'p'));
-        EXPECT_NE(treetest::attribute(bundle() + "/Uninstall DSL Modem", "user.com.apple.ResourceFork"), "");
+        EXPECT_NE(appledouble::entryBeside(bundle() + "/Uninstall DSL Modem", appledouble::kResourceFork), std::nullopt);
+        EXPECT_EQ(appledouble::entryBeside(bundle() + "/Contents/MacOSClassic/Uninstall DSL Modem",
+                                           appledouble::kResourceFork),
+                  "layouts")
+            << "the program carries its layouts in its resource fork";
     }
     EXPECT_FALSE(Options.failed);
 }

@@ -84,6 +84,9 @@ TEST_F(FileManagerTest, PlatformRootSetToSlashMakesTheHostRootTheStartupVolume)
     EXPECT_EQ(platform::folderPath(volume, dirID), root.path());
 }
 
+// The longest name a File Manager call takes.
+const std::string kLongestName(255, 'n');
+
 struct SpecCase {
     const char* partialPath;
     OSErr result;
@@ -123,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecCase{"::..:PkgInfo", bdNamErr, nullptr, ""},
                       SpecCase{"Volume:File", bdNamErr, nullptr, ""},
                       SpecCase{"a/b", fnfErr, "Contents/MacOS", "a/b"},
-                      SpecCase{"0123456789012345678901234567890123456789012345678901234567890123", bdNamErr,
-                               nullptr, ""}));
+                      SpecCase{kLongestName.c_str(), fnfErr, "Contents/MacOS", kLongestName.c_str()},
+                      SpecCase{"._PkgInfo", bdNamErr, nullptr, ""}));
 
 TEST_F(FileManagerTest, SlashInAMacNameIsAColonOnDisk)
 {

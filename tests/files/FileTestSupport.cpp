@@ -37,6 +37,19 @@ std::string text(ConstStr255Param pascal)
     return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
 }
 
+CInfoPBRec catalogInfo(SInt16 vRefNum, long dirID, const std::string& name)
+{
+    Str255 buffer{};
+    std::memcpy(buffer, static_cast<ConstStr255Param>(Pascal(name)), name.size() + 1);
+    CInfoPBRec pb{};
+    pb.ioNamePtr = buffer;
+    pb.ioVRefNum = vRefNum;
+    pb.ioDirID = dirID;
+    pb.ioResult = PBGetCatInfoSync(&pb);
+    pb.ioNamePtr = nullptr;
+    return pb;
+}
+
 void writeFile(const std::string& path, const std::string& contents)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

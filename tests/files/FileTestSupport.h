@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/MacTypes.h"
+#include "files/Files.h"
 
 namespace filetest {
 
@@ -33,6 +34,8 @@ private:
 };
 
 std::string text(ConstStr255Param pascal);
+// The catalog information of an item by folder and name, its result in ioResult.
+CInfoPBRec catalogInfo(SInt16 vRefNum, long dirID, const std::string& name);
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -16,22 +21,17 @@
 #include "files/Files.h"
 #include "files/Folders.h"
 #include "files/MoreFiles.h"
+#include "support/AppleDoubleFiles.h"
 
+using filetest::catalogInfo;
 using filetest::Pascal;
 using filetest::TempFolder;
 
 namespace {
 
-std::string attribute(const std::string& path, const char* name)
+std::string metadataEntry(const std::string& path, uint32_t id)
 {
-    char value[256];
-    ssize_t size = lgetxattr(path.c_str(), name, value, sizeof value);
-    return size < 0 ? "<none>" : std::string(value, size_t(size));
-}
-
-void setAttribute(const std::string& path, const char* name, const std::string& value)
-{
-    ASSERT_EQ(lsetxattr(path.c_str(), name, value.data(), value.size(), 0), 0) << name;
+    return appledouble::entryBeside(path, id).value_or("<none>");
 }
 
 std::vector<std::string> namesIn(const std::string& folder)
@@ -80,43 +80,6 @@ protected:
     long dstDir = 0;
 };
 
-TEST_F(MoreFilesTest, FileCopyCarriesForksFinderInfoCommentAndDateButNotTheMode)
-{
-    std::string source = root / "src/tool";
-    filetest::writeFile(source, std::string(100000, 'd'));
-    // A fork larger than a first guess at an attribute's size.
-    setAttribute(source, "user.com.apple.ResourceFork", std::string(1000, 'r'));
-    setAttribute(source, "user.com.apple.FinderInfo", std::string("APPLdslx") + std::string(24, '\0'));
-    setAttribute(source, "user.com.apple.FinderComment", "a comment");
-    ASSERT_EQ(chmod(source.c_str(), 0751), 0);
-    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
-
-    ASSERT_EQ(copy("tool", dstDir, "copy"), noErr);
-    std::string copied = root / "dst/copy";
-    EXPECT_EQ(filetest::readFile(copied), filetest::readFile(source));
-    for (const char* name : {"user.com.apple.ResourceFork", "user.com.apple.FinderInfo", "user.com.apple.FinderComment"})
-        EXPECT_EQ(attribute(copied, name), attribute(source, name)) << name;
-    struct stat info {};
-    ASSERT_EQ(stat(copied.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
-    mode_t mask = umask(0);
-    umask(mask);
-    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << "a copy gets the default mode";
-    EXPECT_EQ(namesIn(root / "dst"), std::vector<std::string>{"copy"}) << "no temporary file is left";
-
-    Str255 name = "\x04" "copy";
-    CInfoPBRec pb{};
-    pb.ioNamePtr = name;
-    pb.ioVRefNum = -1;
-    pb.ioDirID = dstDir;
-    ASSERT_EQ(PBGetCatInfoSync(&pb), noErr);
-    EXPECT_EQ(pb.ioFlRLgLen, 1000);
-    EXPECT_EQ(pb.ioFlFndrInfo.fdType, OSType('APPL'));
-    EXPECT_EQ(pb.ioFlFndrInfo.fdCreator, OSType('dslx'));
-    EXPECT_FALSE(pb.ioFlAttrib & kioFlAttribLockedMask);
-}
-
 TEST_F(MoreFilesTest, FileCopyNeverReplacesAnExistingItem)
 {
     filetest::writeFile(root / "src/file", "new");
@@ -133,6 +96,140 @@ TEST_F(MoreFilesTest, FileCopyNeverReplacesAnExistingItem)
     EXPECT_EQ(filetest::readFile(root / "dst/link"), "old");
     EXPECT_FALSE(filetest::exists("/nonexistent"));
     EXPECT_EQ(namesIn(root / "dst").size(), 3u) << "no unfinished copy is left";
+}
+
+// A user without root's rights copies as well: the unnamed copy is linked
+// under its name another way.
+TEST_F(MoreFilesTest, FileCopyWorksForAnotherUserToo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user here";
+    ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod((root / "dst").c_str(), 0777), 0);
+    filetest::writeFile(root / "src/file", "data");
+    appledouble::writeBeside(root / "src/file", {{appledouble::kResourceFork, "fork"}});
+    pid_t child = fork();
+    if (child == 0) {
+        bool copied = setgid(65534) == 0 && setuid(65534) == 0 && copy("file", dstDir) == noErr &&
+                      copy("file", dstDir) == dupFNErr;
+        _exit(copied ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(filetest::readFile(root / "dst/file"), "data");
+    EXPECT_EQ(metadataEntry(root / "dst/file", appledouble::kResourceFork), "fork");
+    struct stat info {};
+    ASSERT_EQ(stat((root / "dst/file").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+}
+
+// Items other than files, folders and links are refused at once, never
+// opened: opening a named pipe to read waits for a writer that never comes.
+TEST_F(MoreFilesTest, FileCopyRefusesOtherKindsOfItemsWithoutOpeningThem)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root makes devices here";
+    ASSERT_EQ(mkfifo((root / "src/pipe").c_str(), 0666), 0);
+    ASSERT_EQ(mknod((root / "src/device").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = root / "src/socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const char* name : {"pipe", "device", "socket"}) {
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(copy(name, dstDir), afpObjectTypeErr) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << name;
+        SInt16 refNum = 0;
+        FSSpec spec{};
+        ASSERT_EQ(FSMakeFSSpec(-1, srcDir, Pascal(name), &spec), noErr);
+        EXPECT_EQ(FSpOpenDF(&spec, fsRdPerm, &refNum), afpObjectTypeErr) << name;
+    }
+    close(listening);
+    EXPECT_TRUE(namesIn(root / "dst").empty());
+}
+
+// A copy killed halfway leaves a partial item, hidden from listings; the
+// next copy into its folder removes it, unless its process still runs.
+TEST_F(MoreFilesTest, FileCopySweepsWhatKilledCopiesLeftInItsFolder)
+{
+    pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    std::string left = "._._partial." + std::to_string(ended) + ".7";
+    std::string running = "._._partial." + std::to_string(getppid()) + ".7";
+    filetest::writeFile(root / ("dst/" + left), "half a file");
+    filetest::writeFile(root / ("dst/" + running), "being written");
+    filetest::writeFile(root / "src/file", "data");
+    Str255 name{};
+    CInfoPBRec pb{};
+    pb.ioNamePtr = name;
+    pb.ioVRefNum = -1;
+    pb.ioDirID = dstDir;
+    pb.ioFDirIndex = 1;
+    EXPECT_EQ(PBGetCatInfoSync(&pb), fnfErr) << "partial items are not listed";
+
+    ASSERT_EQ(copy("file", dstDir), noErr);
+    std::vector<std::string> names = namesIn(root / "dst");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{running, "file"}));
+}
+
+// Metadata of an item that has gone does not pass to the copy that takes its
+// name; an existing item keeps its own.
+TEST_F(MoreFilesTest, FileCopyTouchesNoMetadataButItsOwn)
+{
+    filetest::writeFile(root / "src/plain", "plain");
+    appledouble::writeBeside(root / "dst/plain", {{appledouble::kResourceFork, "left behind"}});
+    filetest::writeFile(root / "dst/._notes", "a file of someone's own, no metadata");
+    ASSERT_EQ(copy("plain", dstDir), noErr);
+    EXPECT_EQ(catalogInfo(-1, dstDir, "plain").ioFlRLgLen, 0);
+    EXPECT_FALSE(filetest::exists(root / "dst/._plain"));
+    EXPECT_TRUE(filetest::exists(root / "dst/._notes"));
+
+    filetest::writeFile(root / "src/forked", "new");
+    appledouble::writeBeside(root / "src/forked", {{appledouble::kResourceFork, "new fork"}});
+    appledouble::writeBeside(root / "dst/forked", {{appledouble::kResourceFork, "left behind"}});
+    ASSERT_EQ(copy("forked", dstDir), noErr);
+    EXPECT_EQ(metadataEntry(root / "dst/forked", appledouble::kResourceFork), "new fork");
+
+    filetest::writeFile(root / "dst/mine", "mine");
+    appledouble::writeBeside(root / "dst/mine", {{appledouble::kResourceFork, "my fork"}});
+    filetest::writeFile(root / "src/mine", "theirs");
+    appledouble::writeBeside(root / "src/mine", {{appledouble::kResourceFork, "their fork"}});
+    EXPECT_EQ(copy("mine", dstDir), dupFNErr);
+    EXPECT_EQ(filetest::readFile(root / "dst/mine"), "mine");
+    EXPECT_EQ(metadataEntry(root / "dst/mine", appledouble::kResourceFork), "my fork");
+}
+
+// Names of up to 255 bytes; a name so long that the metadata's name, two
+// bytes longer, cannot stand on disk takes no metadata, and says so.
+TEST_F(MoreFilesTest, NamesUpTo255BytesAndTheMetadataTheyCanHold)
+{
+    std::string longest(255, 'n');
+    std::string roomForMetadata(253, 'm');
+    filetest::writeFile(root / ("src/" + longest), "data");
+    filetest::writeFile(root / ("src/" + roomForMetadata), "data");
+    appledouble::writeBeside(root / ("src/" + roomForMetadata), {{appledouble::kResourceFork, "fork"}});
+
+    ASSERT_EQ(copy(longest.c_str(), dstDir), noErr);
+    EXPECT_EQ(filetest::readFile(root / ("dst/" + longest)), "data");
+    ASSERT_EQ(copy(roomForMetadata.c_str(), dstDir), noErr);
+    EXPECT_EQ(catalogInfo(-1, dstDir, roomForMetadata).ioFlRLgLen, 4);
+    EXPECT_EQ(copy(roomForMetadata.c_str(), dstDir, longest.substr(1).c_str()), bdNamErr)
+        << "the fork cannot go beside a copy of 254 bytes";
+    EXPECT_FALSE(filetest::exists(root / ("dst/" + longest.substr(1))));
+    EXPECT_EQ(HSetFLock(-1, dstDir, Pascal(longest)), bdNamErr);
+
+    long created = 0;
+    EXPECT_EQ(DirCreate(-1, dstDir, Pascal(longest.substr(2)), &created), noErr);
+    FSSpec spec{};
+    ASSERT_EQ(FSMakeFSSpec(-1, dstDir, Pascal(longest), &spec), noErr);
+    EXPECT_EQ(filetest::text(spec.name), longest);
 }
 
 TEST_F(MoreFilesTest, FileCopyErrors)
@@ -191,16 +288,6 @@ protected:
     }
 };
 
-// ramfs keeps no user attributes.
-class NoAttributesTest : public MountedVolumeTest {
-protected:
-    void SetUp() override
-    {
-        MountedVolumeTest::SetUp();
-        mountVolume("ramfs", "");
-    }
-};
-
 // The applications folder on a file system of its own.
 class ApplicationsVolumeTest : public MountedVolumeTest {
 protected:
@@ -224,15 +311,71 @@ TEST_F(ApplicationsVolumeTest, SystemFolderOnAMountIsThatVolumesRoot)
     EXPECT_LE(freeBytes, 256u * 1024u) << "the room of the mounted file system, not of the root's";
 }
 
-TEST_F(NoAttributesTest, CopyKeepsTheDataAndLosesOnlyTheMetadata)
+// The copy of a file with a resource fork of 1 MB, Finder information, a
+// comment, a creation date of its own and a lock, into a folder of the disk
+// the tests run on or of another file system mounted there.
+class CopyDestinationTest : public MountedVolumeTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        MountedVolumeTest::SetUp();
+        if (std::string(GetParam()) == "disk") {
+            small = root / "dst";
+            smallVolume = -1;
+            smallDir = dstDir;
+        } else {
+            mountVolume(GetParam(), "");
+        }
+    }
+};
+
+TEST_P(CopyDestinationTest, FileCopyCarriesDataForkAndMetadataButNotTheModeNorTheLock)
 {
-    filetest::writeFile(root / "src/file", "data");
-    setAttribute(root / "src/file", "user.com.apple.FinderInfo", std::string("TEXTttxt") + std::string(24, '\0'));
-    setAttribute(root / "src/file", "user.com.apple.ResourceFork", "fork");
-    ASSERT_EQ(copy("file", smallDir, nullptr, true, smallVolume), noErr);
-    EXPECT_EQ(filetest::readFile(small + "/file"), "data");
-    EXPECT_EQ(attribute(small + "/file", "user.com.apple.FinderInfo"), "<none>");
+    std::string source = root / "src/tool";
+    filetest::writeFile(source, std::string(100000, 'd'));
+    std::string fork;
+    for (unsigned i = 0; fork.size() < 1024 * 1024; ++i)
+        fork += char(i * 7919u >> 3);
+    std::string dates;
+    appledouble::put(dates, 0x10000000, 4); // created 268435456 seconds after 2000
+    appledouble::put(dates, 0, 4);
+    appledouble::put(dates, 0x80000000, 4);
+    appledouble::put(dates, 0x80000000, 4);
+    appledouble::writeBeside(source, {{appledouble::kFinderInfo, appledouble::finderInfo("APPLdslx")},
+                                      {appledouble::kComment, "a comment"},
+                                      {appledouble::kDates, dates},
+                                      {appledouble::kResourceFork, fork}});
+    ASSERT_EQ(HSetFLock(-1, srcDir, Pascal("tool")), noErr);
+    ASSERT_EQ(chmod(source.c_str(), 0751), 0);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+
+    ASSERT_EQ(copy("tool", smallDir, "copy", true, smallVolume), noErr);
+    std::string copied = small + "/copy";
+    EXPECT_EQ(filetest::readFile(copied), filetest::readFile(source));
+    EXPECT_TRUE(metadataEntry(copied, appledouble::kResourceFork) == fork) << "the fork, byte for byte";
+    for (uint32_t id : {appledouble::kFinderInfo, appledouble::kComment})
+        EXPECT_EQ(metadataEntry(copied, id), metadataEntry(source, id)) << id;
+    struct stat info {};
+    ASSERT_EQ(stat(copied.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << "a copy gets the default mode";
+    std::vector<std::string> names = namesIn(small);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"._copy", "copy"})) << "no partial copy is left";
+
+    CInfoPBRec pb = catalogInfo(smallVolume, smallDir, "copy");
+    ASSERT_EQ(pb.ioResult, noErr);
+    EXPECT_EQ(pb.ioFlRLgLen, 1024 * 1024);
+    EXPECT_EQ(pb.ioFlFndrInfo.fdType, OSType('APPL'));
+    EXPECT_EQ(pb.ioFlFndrInfo.fdCreator, OSType('dslx'));
+    EXPECT_EQ(pb.ioFlCrDat, 3029529600u + 0x10000000u) << "the creation date is the source's";
+    EXPECT_FALSE(pb.ioFlAttrib & kioFlAttribLockedMask) << "a copy is not locked";
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, CopyDestinationTest, ::testing::Values("disk", "tmpfs", "ramfs"));
 
 TEST_F(FullDiskTest, NoPartialFileWhenTheDiskFillsUp)
 {
@@ -281,6 +424,57 @@ TEST_F(MoreFilesTest, DeleteDirectoryRemovesLockedItemsAndLinksButNothingOutside
     EXPECT_EQ(filetest::readFile(root / "outside/keep"), "keep");
 }
 
+// File systems mounted for one test, unmounted at its end whatever happens.
+class Mounts {
+public:
+    ~Mounts()
+    {
+        for (auto at = points_.rbegin(); at != points_.rend(); ++at)
+            umount2(at->c_str(), MNT_DETACH);
+    }
+    bool mount(const std::string& source, const std::string& point, const char* type, unsigned long flags)
+    {
+        if (::mount(source.c_str(), point.c_str(), type, flags, nullptr) != 0)
+            return false;
+        points_.push_back(point);
+        return true;
+    }
+
+private:
+    std::vector<std::string> points_;
+};
+
+// A deletion stays on the folder's own file system: what is mounted inside
+// the tree stays with everything under it, and the rest goes.
+TEST_F(MoreFilesTest, DeleteDirectoryLeavesWhatIsMountedInsideTheTree)
+{
+    for (const char* folder : {"src/tree", "src/tree/inner", "src/tree/inner/volume", "src/tree/bound", "outside",
+                               "src/mounted"})
+        ASSERT_EQ(mkdir((root / folder).c_str(), 0777), 0);
+    filetest::writeFile(root / "src/tree/a", "a");
+    filetest::writeFile(root / "src/tree/inner/b", "b");
+    filetest::writeFile(root / "outside/safe", "safe");
+    appledouble::writeBeside(root / "src/tree/inner/volume", {{appledouble::kComment, "the volume's own"}});
+    Mounts mounts;
+    if (!mounts.mount("tmpfs", root / "src/tree/inner/volume", "tmpfs", 0) ||
+        !mounts.mount(root / "outside", root / "src/tree/bound", nullptr, MS_BIND) ||
+        !mounts.mount("tmpfs", root / "src/mounted", "tmpfs", 0))
+        GTEST_SKIP() << "mounting is not permitted here";
+    filetest::writeFile(root / "src/tree/inner/volume/kept", "kept");
+    filetest::writeFile(root / "src/mounted/kept", "kept");
+
+    EXPECT_EQ(DeleteDirectory(-1, srcDir, Pascal("tree")), fBsyErr);
+    EXPECT_EQ(filetest::readFile(root / "src/tree/inner/volume/kept"), "kept");
+    EXPECT_EQ(filetest::readFile(root / "outside/safe"), "safe");
+    EXPECT_EQ(filetest::readFile(root / "src/tree/bound/safe"), "safe");
+    EXPECT_EQ(metadataEntry(root / "src/tree/inner/volume", appledouble::kComment), "the volume's own");
+    EXPECT_FALSE(filetest::exists(root / "src/tree/a"));
+    EXPECT_FALSE(filetest::exists(root / "src/tree/inner/b"));
+
+    EXPECT_EQ(DeleteDirectory(-1, srcDir, Pascal("mounted")), fBsyErr) << "a folder that is itself a mount point";
+    EXPECT_EQ(filetest::readFile(root / "src/mounted/kept"), "kept");
+}
+
 TEST_F(MoreFilesTest, LookupsOfItemsAndFolders)
 {
     filetest::writeFile(root / "src/file", "x");
@@ -309,26 +503,26 @@ TEST_F(MoreFilesTest, FinderAttributesCommentAndLockCarriedFromItemToItem)
 {
     filetest::writeFile(root / "src/from", "x");
     filetest::writeFile(root / "dst/to", "y");
-    setAttribute(root / "src/from", "user.com.apple.FinderInfo", std::string("TEXTttxt") + std::string(24, '\0'));
-    setAttribute(root / "src/from", "user.com.apple.FinderComment", "note");
-    setAttribute(root / "dst/to", "user.com.apple.FinderComment", "old note");
+    appledouble::writeBeside(root / "src/from", {{appledouble::kFinderInfo, appledouble::finderInfo("TEXTttxt")},
+                                                 {appledouble::kComment, "note"}});
+    appledouble::writeBeside(root / "dst/to", {{appledouble::kComment, "old note"},
+                                               {appledouble::kResourceFork, "fork of its own"}});
     struct timespec times[2] = {{0, UTIME_OMIT}, {1200000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (root / "src/from").c_str(), times, 0), 0);
     ASSERT_EQ(HSetFLock(-1, srcDir, Pascal("from")), noErr);
 
     EXPECT_EQ(DTCopyComment(-1, srcDir, Pascal("from"), -1, dstDir, Pascal("to")), noErr);
-    EXPECT_EQ(attribute(root / "dst/to", "user.com.apple.FinderComment"), "note");
+    EXPECT_EQ(metadataEntry(root / "dst/to", appledouble::kComment), "note");
     ASSERT_EQ(CopyFileMgrAttributes(-1, srcDir, Pascal("from"), -1, dstDir, Pascal("to"), true), noErr);
 
-    Str255 name = "\x02" "to";
-    CInfoPBRec pb{};
-    pb.ioNamePtr = name;
-    pb.ioVRefNum = -1;
-    pb.ioDirID = dstDir;
-    ASSERT_EQ(PBGetCatInfoSync(&pb), noErr);
+    CInfoPBRec pb = catalogInfo(-1, dstDir, "to");
+    ASSERT_EQ(pb.ioResult, noErr);
     EXPECT_EQ(pb.ioFlFndrInfo.fdType, OSType('TEXT'));
     EXPECT_EQ(pb.ioFlMdDat, UInt32(1200000000u + 2082844800u));
     EXPECT_TRUE(pb.ioFlAttrib & kioFlAttribLockedMask);
+    EXPECT_EQ(pb.ioFlCrDat, catalogInfo(-1, srcDir, "from").ioFlCrDat);
+    EXPECT_EQ(metadataEntry(root / "dst/to", appledouble::kResourceFork), "fork of its own")
+        << "the item keeps the rest of its metadata";
 
     SInt16 refNum = 0;
     FSSpec spec{};

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "FileTestSupport.h"
 #include "files/Aliases.h"
 #include "files/Resources.h"
+#include "support/AppleDoubleFiles.h"
 
 using filetest::Pascal;
 using filetest::TempFolder;
@@ -19,9 +19,7 @@ namespace {
 
 std::string resourceForkOf(const std::string& path)
 {
-    char bytes[4096];
-    ssize_t size = lgetxattr(path.c_str(), "user.com.apple.ResourceFork", bytes, sizeof bytes);
-    return size < 0 ? std::string() : std::string(bytes, size_t(size));
+    return appledouble::entryBeside(path, appledouble::kResourceFork).value_or("");
 }
 
 std::string bytesOf(std::initializer_list<int> values)
@@ -189,8 +187,7 @@ TEST_F(ResourceManagerTest, MalformedForksAreRefused)
                                mapReadErr},
                           Case{"lists sharing data", forkOfOneResource(true), mapReadErr}}) {
         filetest::writeFile(root / "broken", "");
-        ASSERT_EQ(lsetxattr((root / "broken").c_str(), "user.com.apple.ResourceFork", c.fork.data(), c.fork.size(), 0),
-                  0);
+        appledouble::writeBeside(root / "broken", {{appledouble::kResourceFork, c.fork}});
         FSSpec broken = specOf("broken");
         SInt16 refNum = FSpOpenResFile(&broken, fsRdPerm);
         EXPECT_EQ(ResError(), c.result) << c.what;

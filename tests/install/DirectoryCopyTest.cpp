@@ -6,6 +6,7 @@
 #include "files/MoreFiles.h"
 #include "install/DirectoryCopy.h"
 #include "install/TreeTestSupport.h"
+#include "support/AppleDoubleFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -79,19 +80,20 @@ protected:
 
 TEST_F(DirectoryCopyTest, CopyNameMakesANewFolderWithTheWholeTreeAndItsAttributes)
 {
+    appledouble::writeBeside(source() + "/ReadMe", {{appledouble::kResourceFork, "fork"}});
     CInfoPBRec info = catalogInfo(folder.path, "Payload");
     info.ioDrUsrWds.frFlags = 0x0400;
     info.ioDrUsrWds.frLocation = {12, 34};
     info.ioDrMdDat = 3000000000u;
     ASSERT_EQ(setCatalogInfo(folder.path, "Payload", info), noErr);
-    ASSERT_EQ(::setxattr((source() + "/ReadMe").c_str(), "user.com.apple.ResourceFork", "fork", 4, 0), 0);
 
     EXPECT_EQ(copy("Program"), noErr);
 
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(destination()), {}), 1);
+    EXPECT_EQ(treeOf(destination()).count("Program"), 1u);
+    EXPECT_EQ(treeOf(destination()).size(), treeOf(source()).size() + 1) << "nothing but the new folder";
     EXPECT_EQ(treeOf(destination() + "/Program"), treeOf(source()));
-    EXPECT_EQ(attribute(destination() + "/Program/ReadMe", "user.com.apple.ResourceFork"), "fork");
+    EXPECT_EQ(appledouble::entryBeside(destination() + "/Program/ReadMe", appledouble::kResourceFork), "fork");
     CInfoPBRec copied = catalogInfo(destination(), "Program");
     EXPECT_EQ(copied.ioDrUsrWds.frFlags, 0x0400);
     EXPECT_EQ(copied.ioDrUsrWds.frLocation.h, 34);
@@ -241,10 +243,8 @@ TEST_F(DirectoryCopyTest, RoomCheckCountsAllocationBlocksOfBothForks)
             std::string path = tree + "/" + file.name;
             writeFile(path, "");
             std::filesystem::resize_file(path, file.dataLength);
-            std::string fork(file.resourceLength, 'r');
-            if (!fork.empty()) {
-                ASSERT_EQ(::setxattr(path.c_str(), "user.com.apple.ResourceFork", fork.data(), fork.size(), 0), 0);
-            }
+            if (file.resourceLength > 0)
+                appledouble::writeBeside(path, {{appledouble::kResourceFork, std::string(file.resourceLength, 'r')}});
         }
         Location src = locate(tree);
         Location dst = locate(volume.path);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "files/Folders.h"
 #include "install/InstallDirectory.h"
 #include "install/TreeTestSupport.h"
+#include "support/AppleDoubleFiles.h"
 #include "support/RecordedLines.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -139,6 +143,49 @@ TEST_F(InstallDirectoryTest, FailuresEndTheCopyExceptForToleratedFiles)
     }
 }
 
+// A payload copied from a Mac onto a Linux file system, with the "._" files
+// the Mac wrote there, is installed with its forks and Finder information.
+TEST_F(InstallDirectoryTest, APayloadWithTheMetadataAMacWroteInstallsWithIt)
+{
+    std::string finderInfo = appledouble::finderInfo("APPLDSLc", 0x2000) + "ATTR";
+    finderInfo.resize(3810, '\0');
+    std::string fork(200 * 1024, '\0');
+    for (size_t i = 0; i < fork.size(); ++i)
+        fork[i] = char(i * 31 >> 4);
+    appledouble::writeBeside(root / "Bundle/OSX/Apps/Control Panel",
+                             {{appledouble::kFinderInfo, finderInfo}, {appledouble::kResourceFork, fork}});
+    std::string folderInfo(32, '\0');
+    folderInfo[8] = 0x40; // a folder's Finder flags
+    appledouble::writeBeside(root / "Bundle/OSX/Apps/Docs", {{appledouble::kFinderInfo, folderInfo}});
+
+    EXPECT_FALSE(install(":OSX:Apps", applications(), "DSL Modem"));
+
+    std::string installed = applications() + "/DSL Modem";
+    EXPECT_EQ(treeOf(installed), treeOf(root / "Bundle/OSX/Apps"));
+    CInfoPBRec application = catalogInfo(installed, "Control Panel");
+    EXPECT_EQ(application.ioFlFndrInfo.fdType, FOUR_CHAR('A', 'P', 'P', 'L'));
+    EXPECT_EQ(application.ioFlFndrInfo.fdCreator, FOUR_CHAR('D', 'S', 'L', 'c'));
+    EXPECT_EQ(application.ioFlFndrInfo.fdFlags, 0x2000);
+    EXPECT_EQ(application.ioFlRLgLen, SInt64(fork.size()));
+    EXPECT_TRUE(appledouble::entryBeside(installed + "/Control Panel", appledouble::kResourceFork) == fork);
+    EXPECT_EQ(catalogInfo(installed, "Docs").ioDrUsrWds.frFlags, 0x4000);
+}
+
+// A named pipe in a payload ends the copy at once, as any file that cannot
+// be copied does.
+TEST_F(InstallDirectoryTest, ANamedPipeInThePayloadEndsTheCopyAtOnce)
+{
+    ASSERT_EQ(mkfifo((root / "Bundle/OSX/Apps/Docs/Pipe").c_str(), 0666), 0);
+    auto start = std::chrono::steady_clock::now();
+
+    EXPECT_TRUE(install(":OSX:Apps", applications(), "DSL Modem"));
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(std::string(Options.errorText), "Can't copy directory (-5025)");
+    EXPECT_EQ(log().back(), "Install->Can't copy directory (-5025)");
+    EXPECT_FALSE(std::filesystem::exists(applications() + "/DSL Modem/Docs/Pipe"));
+}
+
 TEST_F(InstallDirectoryTest, TooLittleRoomFailsBeforeAnythingIsCreated)
 {
     TmpfsVolume volume(root / "Small", 65536);
@@ -157,6 +204,8 @@ TEST_F(InstallDirectoryTest, TooLittleRoomFailsBeforeAnythingIsCreated)
 TEST_F(InstallDirectoryTest, GetFilenamesInDirAppendsTheNamesOfFilesAndFolders)
 {
     makeTree(root / "Payload/Drivers", {{"a.kext", "/"}, {"b", "b"}, {"c", "c"}, {"d", "d"}});
+    appledouble::writeBeside(root / "Payload/Drivers/b", {{appledouble::kResourceFork, "b's fork"}});
+    appledouble::writeBeside(root / "Payload/Drivers/gone", {{appledouble::kResourceFork, "no item's fork"}});
     Location payload = locate(root / "Payload");
     Location drivers = locate(root / "Payload/Drivers");
     const std::vector<String> four{"a.kext", "b", "c", "d"};

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/xattr.h>
-
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "files/Resources.h"
 #include "install/MakeAlias.h"
 #include "install/TreeTestSupport.h"
+#include "support/AppleDoubleFiles.h"
 #include "support/RecordedLines.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -16,8 +15,6 @@
 using namespace treetest;
 
 namespace {
-
-constexpr const char* kResourceFork = "user.com.apple.ResourceFork";
 
 // A target file "Uninstall" with Finder information and dates in "Bundle",
 // and an empty folder "Apps" for the alias; the log is enabled.
@@ -98,7 +95,7 @@ TEST_F(MakeAliasTest, AliasFileHoldsTheAliasRecordAndTheTargetsFinderInformation
 TEST_F(MakeAliasTest, FailuresAreLoggedAndLeaveNoAlias)
 {
     writeFile(root / "Apps/Forked", "data");
-    ASSERT_EQ(::setxattr((root / "Apps/Forked").c_str(), kResourceFork, "old fork", 8, 0), 0);
+    appledouble::writeBeside(root / "Apps/Forked", {{appledouble::kResourceFork, "old fork"}});
     struct Case {
         const char* target;
         const char* alias;
@@ -118,6 +115,6 @@ TEST_F(MakeAliasTest, FailuresAreLoggedAndLeaveNoAlias)
                                             c.errorLine}));
     }
     EXPECT_FALSE(std::filesystem::exists(root / "Apps/Alias of missing"));
-    EXPECT_EQ(attribute(root / "Apps/Forked", kResourceFork), "old fork");
+    EXPECT_EQ(appledouble::entryBeside(root / "Apps/Forked", appledouble::kResourceFork), "old fork");
     EXPECT_EQ(readFile(root / "Apps/Forked"), "data");
 }

@@ -5,7 +5,6 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,15 +60,9 @@ inline std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline std::string attribute(const std::string& path, const char* name)
-{
-    char value[65536];
-    ssize_t size = ::lgetxattr(path.c_str(), name, value, sizeof value);
-    return size < 0 ? std::string() : std::string(value, size_t(size));
-}
-
-// Every item below root by relative path: a folder as "/", a file as its
-// contents (a long one as its size and a hash of its contents).
+// Every item below root by relative path, as the Mac lists them (without the
+// "._" files of their metadata): a folder as "/", a file as its contents (a
+// long one as its size and a hash of its contents).
 using Tree = std::map<std::string, std::string>;
 
 inline std::string summary(const std::string& contents)
@@ -83,6 +76,8 @@ inline Tree treeOf(const std::string& root)
 {
     Tree tree;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().filename().string().rfind("._", 0) == 0)
+            continue;
         std::string relative = std::filesystem::relative(entry.path(), root).string();
         tree[relative] = entry.is_directory() ? "/" : summary(readFile(entry.path()));
     }

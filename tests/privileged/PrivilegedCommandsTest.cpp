@@ -169,6 +169,25 @@ TEST_F(PrivilegedCommandsTest, CommandsPutTheirArgumentsBeforeTheTargetPath)
     }
 }
 
+// A driver's name may be as long as a Mac name: 200 bytes here.
+TEST_F(PrivilegedCommandsTest, ADriverOfALongNameGetsItsModeAndOwner)
+{
+    std::string name = std::string(195, 'd') + ".kext";
+    std::string longDriver = extensions() + "/" + name;
+    std::filesystem::create_directories(longDriver + "/Contents");
+    std::ofstream(longDriver + "/Contents/Info.plist") << "<plist/>";
+    ASSERT_EQ(::chmod(longDriver.c_str(), 0700), 0);
+
+    EXPECT_FALSE(setPermissions(vRefNum, dirID, name.c_str(), "755", "root:wheel"));
+
+    EXPECT_EQ(events(), (std::vector<std::string>{quoted({"/bin/chmod", "-R", "755", longDriver}),
+                                                  quoted({"/usr/sbin/chown", "-R", "root:wheel", longDriver})}));
+    EXPECT_TRUE(eventually([&] {
+        struct stat status = statusOf(longDriver);
+        return (status.st_mode & 07777) == 0755 && status.st_uid == 0 && status.st_gid == 0;
+    }));
+}
+
 // Another user who can write the extensions folder puts something of theirs
 // where a driver goes. The tools leave it, and what it leads to, as it was.
 TEST_F(PrivilegedCommandsTest, PlantedItemsAreNeverReachedByTheTools)

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 #include <sstream>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "ui/LException.h"
 
 #include "WriteFile.h"
+#include "tests/support/AppleDoubleFiles.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "core/Transcript.h"
@@ -179,8 +179,7 @@ TEST_F(HeadlessApplication, WithoutAResourceFileTheLayoutsComeFromTheExecutables
     std::filesystem::remove(folder / "Test.app/Contents/Resources/Test.rsrc");
     std::string executable = writeFile(folder, "Test.app/Contents/MacOS/Test", "");
     std::string fork = "window 300 'wind' {\n    pane 5 'capt' {\n        text \"from the fork\"\n    }\n}\n";
-    if (::setxattr(executable.c_str(), "user.com.apple.ResourceFork", fork.data(), fork.size(), 0) != 0)
-        GTEST_SKIP() << "no user attributes on this file system";
+    appledouble::writeBeside(executable, {{appledouble::kResourceFork, fork}});
     RegisterClass_<LWindow>();
     RegisterClass_<LCaption>();
     std::unique_ptr<LWindow> window(LWindow::CreateWindow(300, nullptr));
@@ -189,4 +188,19 @@ TEST_F(HeadlessApplication, WithoutAResourceFileTheLayoutsComeFromTheExecutables
     window.release();
     LWindow::DisposeClosedWindows();
     EXPECT_THROW(LWindow::CreateWindow(301, nullptr), LException);
+}
+
+TEST_F(HeadlessApplication, AWindowWhosePaneCannotReadItsLayoutIsNotBuiltAndNothingStaysOpen)
+{
+    writeFile(folder, "Test.app/Contents/Resources/Test.rsrc",
+              "window 400 'wind' {\n    pane 5 'capt' {\n        frame 0 0 wide 20\n    }\n}\n");
+    RegisterClass_<LWindow>();
+    RegisterClass_<LCaption>();
+    try {
+        LWindow::CreateWindow(400, nullptr);
+        ADD_FAILURE() << "the window was built";
+    } catch (const LException& error) {
+        EXPECT_NE(std::string(error.what()).find("frame needs numbers"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(LWindow::OpenWindows(), std::vector<LWindow*>{});
 }

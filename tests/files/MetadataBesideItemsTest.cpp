@@ -1,0 +1,190 @@
+// The metadata kept in "._" files beside the items: never listed, carried,
+// replaced and deleted with its item, written only where there is something
+// to keep, and read safely whatever lies there.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FileTestSupport.h"
+#include "files/Files.h"
+#include "files/MoreFiles.h"
+#include "support/AppleDoubleFiles.h"
+
+using filetest::Pascal;
+using filetest::TempFolder;
+
+namespace {
+
+class MetadataBesideItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("PLATFORM_ROOT", root.path().c_str(), 1);
+        ASSERT_EQ(mkdir((root / "folder").c_str(), 0777), 0);
+        ASSERT_EQ(platform::locateFolder(root / "folder", &vRefNum, &dirID), noErr);
+    }
+    void TearDown() override { unsetenv("PLATFORM_ROOT"); }
+
+    std::string path(const std::string& name) const { return root / ("folder/" + name); }
+
+    CInfoPBRec catalogInfo(const std::string& name) { return filetest::catalogInfo(vRefNum, dirID, name); }
+
+    // The names of the folder's items by index, as the Mac reads them.
+    std::vector<std::string> indexedNames(long folder)
+    {
+        std::vector<std::string> names;
+        for (SInt16 index = 1;; ++index) {
+            Str255 name{};
+            CInfoPBRec pb{};
+            pb.ioNamePtr = name;
+            pb.ioVRefNum = vRefNum;
+            pb.ioDirID = folder;
+            pb.ioFDirIndex = index;
+            if (PBGetCatInfoSync(&pb) != noErr)
+                return names;
+            names.push_back(filetest::text(name));
+        }
+    }
+
+    TempFolder root;
+    SInt16 vRefNum = 0;
+    long dirID = 0;
+};
+
+TEST_F(MetadataBesideItemsTest, MetadataFilesAreNeitherListedNorCountedNorNamed)
+{
+    filetest::writeFile(path("a"), "a");
+    appledouble::writeBeside(path("a"), {{appledouble::kFinderInfo, appledouble::finderInfo("TEXTttxt")}});
+    appledouble::writeBeside(path("gone"), {{appledouble::kResourceFork, "left behind"}});
+    filetest::writeFile(path("b"), "b");
+
+    EXPECT_EQ(indexedNames(dirID), (std::vector<std::string>{"a", "b"}));
+    CInfoPBRec folder{};
+    folder.ioVRefNum = vRefNum;
+    folder.ioDirID = fsRtDirID;
+    Str255 name = "\x06" "folder";
+    folder.ioNamePtr = name;
+    ASSERT_EQ(PBGetCatInfoSync(&folder), noErr);
+    EXPECT_EQ(folder.ioDrNmFls, 2);
+    EXPECT_EQ(catalogInfo("a").ioFlFndrInfo.fdType, OSType('TEXT'));
+    EXPECT_EQ(catalogInfo("gone").ioResult, fnfErr) << "metadata whose item is missing names no item";
+    EXPECT_EQ(catalogInfo("._a").ioResult, bdNamErr);
+    FSSpec spec{};
+    EXPECT_EQ(FSMakeFSSpec(vRefNum, dirID, Pascal("._new"), &spec), bdNamErr) << "no item takes such a name";
+}
+
+TEST_F(MetadataBesideItemsTest, MetadataGoesWithItsItemAndNeverPassesToANewOne)
+{
+    filetest::writeFile(path("file"), "x");
+    ASSERT_EQ(HSetFLock(vRefNum, dirID, Pascal("file")), noErr);
+    EXPECT_EQ(appledouble::entryBeside(path("file"), appledouble::kFileInfo), std::string("\0\0\0\1", 4));
+    EXPECT_EQ(HDelete(vRefNum, dirID, Pascal("file")), fLckdErr);
+    ASSERT_EQ(HRstFLock(vRefNum, dirID, Pascal("file")), noErr);
+    EXPECT_FALSE(filetest::exists(path("._file"))) << "nothing left to keep";
+
+    appledouble::writeBeside(path("file"), {{appledouble::kResourceFork, "fork"}});
+    ASSERT_EQ(HDelete(vRefNum, dirID, Pascal("file")), noErr);
+    EXPECT_FALSE(filetest::exists(path("._file")));
+
+    // What an earlier item of the same name left behind.
+    appledouble::writeBeside(path("file"), {{appledouble::kFinderInfo, appledouble::finderInfo("OLD old ")}});
+    appledouble::writeBeside(path("sub"), {{appledouble::kFinderInfo, appledouble::finderInfo("OLD old ")}});
+    FSSpec spec{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, dirID, Pascal("file"), &spec), fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, 'ttxt', 'TEXT', 0), noErr);
+    EXPECT_EQ(catalogInfo("file").ioFlFndrInfo.fdType, OSType('TEXT'));
+    long sub = 0;
+    ASSERT_EQ(DirCreate(vRefNum, dirID, Pascal("sub"), &sub), noErr);
+    EXPECT_EQ(catalogInfo("sub").ioDrUsrWds.frFlags, 0);
+    EXPECT_FALSE(filetest::exists(path("._sub")));
+
+    // A folder whose only contents are metadata without items is empty.
+    appledouble::writeBeside(path("sub/gone"), {{appledouble::kResourceFork, "fork"}});
+    EXPECT_EQ(HDelete(vRefNum, dirID, Pascal("sub")), noErr);
+    EXPECT_FALSE(filetest::exists(path("sub")));
+
+    ASSERT_EQ(mkdir(path("tree").c_str(), 0777), 0);
+    filetest::writeFile(path("tree/inner"), "");
+    appledouble::writeBeside(path("tree/inner"), {{appledouble::kComment, "note"}});
+    appledouble::writeBeside(path("tree/gone"), {{appledouble::kComment, "note"}});
+    appledouble::writeBeside(path("tree"), {{appledouble::kComment, "note"}});
+    EXPECT_EQ(DeleteDirectory(vRefNum, dirID, Pascal("tree")), noErr);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "folder"))
+        left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"._file", "file"})) << "only the new file and its metadata are left";
+}
+
+TEST_F(MetadataBesideItemsTest, DatesBesideTheItemOnlyWhereTheHostShowsOthers)
+{
+    filetest::writeFile(path("file"), "x");
+    CInfoPBRec pb = catalogInfo("file");
+    ASSERT_EQ(pb.ioResult, noErr);
+    pb.ioDirID = dirID;
+    Str255 name = "\x04" "file";
+    pb.ioNamePtr = name;
+    pb.ioFlMdDat = 3100000000u;
+    pb.ioFlCrDat = 3100000000u;
+    ASSERT_EQ(PBSetCatInfoSync(&pb), noErr);
+    EXPECT_FALSE(filetest::exists(path("._file")))
+        << "a creation date equal to the modification date is what the host shows by itself";
+    EXPECT_EQ(catalogInfo("file").ioFlCrDat, 3100000000u);
+
+    pb.ioFlCrDat = 3000000000u;
+    pb.ioFlBkDat = 3050000000u;
+    ASSERT_EQ(PBSetCatInfoSync(&pb), noErr);
+    CInfoPBRec again = catalogInfo("file");
+    EXPECT_EQ(again.ioFlCrDat, 3000000000u);
+    EXPECT_EQ(again.ioFlMdDat, 3100000000u);
+    EXPECT_EQ(again.ioFlBkDat, 3050000000u);
+    EXPECT_NE(appledouble::entryBeside(path("file"), appledouble::kDates), std::nullopt);
+}
+
+// Whatever lies under an item's metadata name is taken only when it is a
+// well-formed AppleDouble file, and never waited on.
+TEST_F(MetadataBesideItemsTest, WhatIsNotMetadataBesideAnItemIsPassedOver)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a named pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+        {"a folder", [](const std::string& at) { ASSERT_EQ(mkdir(at.c_str(), 0777), 0); }},
+        {"a link to metadata",
+         [&](const std::string& at) {
+             appledouble::writeBeside(path("other"), {{appledouble::kResourceFork, "not mine"}});
+             ASSERT_EQ(symlink("._other", at.c_str()), 0);
+         }},
+        {"no AppleDouble file", [](const std::string& at) { filetest::writeFile(at, "resource fork"); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "item" + std::to_string(++n);
+        filetest::writeFile(path(name), "data");
+        c.make(path("._" + name));
+        auto start = std::chrono::steady_clock::now();
+        CInfoPBRec pb = catalogInfo(name);
+        EXPECT_EQ(pb.ioResult, noErr) << c.what;
+        EXPECT_EQ(pb.ioFlRLgLen, 0) << c.what;
+        EXPECT_EQ(pb.ioFlFndrInfo.fdType, 0u) << c.what;
+        ASSERT_EQ(FileCopy(vRefNum, dirID, Pascal(name), vRefNum, dirID, nullptr, Pascal(name + " copy"), nullptr, 0,
+                           true),
+                  noErr)
+            << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        EXPECT_FALSE(filetest::exists(path("._" + name + " copy"))) << c.what;
+    }
+}
+
+} // namespace
