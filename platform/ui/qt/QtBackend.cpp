@@ -99,10 +99,17 @@ WindowView* QtBackend::viewOf(const LWindow& window) const
 void QtBackend::WindowShown(LWindow& window)
 {
     std::unique_ptr<WindowView>& view = views[&window];
-    if (!view)
+    bool opened = !view;
+    if (opened)
         view = std::make_unique<WindowView>(window, [this](const InputEvent& input) { post(input); });
     std::string shown = view->follow();
     view->show();
+    // A window opens with no control focused, so that the first Tab reaches
+    // its first control whenever the window system activates it: the
+    // activation gives the focus back to the window itself instead of
+    // choosing a control of its own.
+    if (opened)
+        view->setFocus(Qt::ActiveWindowFocusReason);
     if (QGuiApplication::platformName() != "offscreen") {
         view->raise();
         view->activateWindow();
