@@ -7,6 +7,7 @@
 #include "files/MacDates.h"
 #include "files/MacMetadata.h"
 #include "files/MacNames.h"
+#include "files/RecentCatalogItem.h"
 #include "files/VolumeTable.h"
 #include "files/HostErrors.h"
 
@@ -82,6 +83,7 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
 {
     if (!pb)
         return paramErr;
+    forgetCatalogItem();
     Item item;
     OSErr err = noErr;
     if (pb->ioFDirIndex > 0)
@@ -99,10 +101,13 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
     MetadataSummary metadata = metadataSummaryOf(item);
     bool locked = metadata.entries.locked();
     pb->ioFlAttrib = UInt8((item.isFolder() ? kioFlAttribDirMask : 0) | (locked ? kioFlAttribLockedMask : 0));
-    if (item.isFolder())
+    if (item.isFolder()) {
         fillFolderInfo(item, metadata, pb);
-    else
+    } else {
         fillFileInfo(item, metadata, pb);
+        if (pb->ioFDirIndex > 0)
+            rememberCatalogItem(item, metadata);
+    }
     return noErr;
 }
 
