@@ -68,7 +68,7 @@ void fillFileInfo(const Item& item, const MetadataSummary& metadata, CInfoPBRec*
 void fillFolderInfo(const Item& item, const MetadataSummary& metadata, CInfoPBRec* pb)
 {
     decodeFolderInfo(metadata.entries.finderInfo(), &pb->ioDrUsrWds, &pb->ioDrFndrInfo);
-    pb->ioDrNmFls = folderItemCount(item.atFolder(), item.atName());
+    pb->ioDrNmFls = folderItemCount(item.atFolder(), item.atName(), item.info);
     pb->ioDrDirID = folderIdOf(item);
     pb->ioDrParID = item.parID;
     pb->ioDrCrDat = creationDateOf(item, metadata.entries);
