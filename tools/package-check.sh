@@ -36,18 +36,12 @@ export PLATFORM_ROOT=$volume PLATFORM_SYSTEM_VERSION=10.2.8 PLATFORM_AUTH=grant 
        PLATFORM_SCRIPT=$work/script PLATFORM_TRANSCRIPT=$work/transcript
 unset DISPLAY WAYLAND_DISPLAY
 
-volume_processes_running() {
-  local process
-  for process in /proc/[0-9]*; do
-    [[ $(readlink "$process/exe" 2>/dev/null) == "$volume/"* ]] && return 0
-  done
-  return 1
-}
+source tools/lib/volume-processes.sh
 
 run_road() {
   printf "$2" >"$work/script"
   "$1" || true
-  for _ in $(seq 300); do volume_processes_running || return 0; sleep 0.1; done
+  for _ in $(seq 300); do volume_processes_running "$volume" || return 0; sleep 0.1; done
   echo "processes of the volume still running" >&2
   return 1
 }
