@@ -66,6 +66,20 @@ TEST(Builder, MakesABundleThatInstallsAndRemovesOnAnEmulatedMac)
     EXPECT_FALSE(mac.exists("System/Library/Extensions/AcmeModem.kext"));
 }
 
+// As the README gives it: the builder of the build folder, with no options,
+// takes the program and resources of the example bundle built beside it.
+TEST(Builder, RunFromTheBuildFolderTakesTheProgramBuiltBesideIt)
+{
+    VendorSources sources;
+    ASSERT_EQ(sources.buildWithItsOwnProgram(quoted(sources.path()) + " " + quoted(sources.bundle())), 0)
+        << sources.errors;
+    std::string built = std::string(DSL_BINARY_DIR) + "/Installer.app/Contents";
+    EXPECT_EQ(sources.folder.read("Acme Installer.app/Contents/MacOS/Installer"),
+              TempFolder::readFile(built + "/MacOS/Installer"));
+    EXPECT_EQ(sources.folder.read("Acme Installer.app/Contents/Resources/Installer.rsrc"),
+              TempFolder::readFile(built + "/Resources/Installer.rsrc"));
+}
+
 TEST(Builder, RefusesToReplaceAnExistingItem)
 {
     VendorSources sources;
