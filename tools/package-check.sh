@@ -6,6 +6,10 @@
 # its uninstaller remove what it installed. The package is removed again at
 # the end.
 set -euo pipefail
+if [[ $# -gt 0 ]]; then
+  echo "usage: $0 (no arguments): builds, installs, checks and removes the Debian package on this machine"
+  [[ $1 == -h || $1 == --help ]] && exit 0 || exit 2
+fi
 cd "$(dirname "$0")/.."
 tools/setup.sh --package
 SUDO=""
@@ -21,6 +25,9 @@ dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\):/   \1:/p'
 $SUDO dpkg -i "$deb" >/dev/null
 work=$(mktemp -d)
 trap '$SUDO dpkg -r dsl-installer >/dev/null; rm -rf "$work"' EXIT
+for linked in configuration.md platform.md robustness.md screenshots/install-macosx-001-window128-page1.png; do
+  [[ -f /usr/share/doc/dsl-installer/docs/$linked ]] || { echo "the package lacks the README's docs/$linked" >&2; exit 1; }
+done
 
 echo "== The installed builder makes a bundle from the installed example's sources"
 cp -r /usr/share/dsl-installer/example "$work/sources"
