@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SourceCase{"UnknownKey", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "DriverType", "DriverTyp"); },
                    1, ini + "3: error: DriverTyp is not a key the installer reads; did you mean DriverType?"},
+        SourceCase{"CommentWithAHash", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "DriverType", "# build 42\nDriverType"); },
+                   1, ini + "3: error: # build 42 is not a key the installer reads; the installer reads no comment of this kind: begin a comment with \";\""},
         SourceCase{"MissingKey", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "ProgramFilesDir = Acme Modem\n", ""); },
                    1, ini + "1: error: ProgramFilesDir is missing from [SystemInfo]"},
         SourceCase{"LowerCaseDriverType", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= LAN", "= lan"); },
