@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 using namespace platform;
 
@@ -106,7 +107,7 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
     } else {
         fillFileInfo(item, metadata, pb);
         if (pb->ioFDirIndex > 0)
-            rememberCatalogItem(item, metadata);
+            rememberCatalogItem(std::move(item), std::move(metadata));
     }
     return noErr;
 }

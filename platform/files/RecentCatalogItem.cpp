@@ -22,9 +22,9 @@ std::optional<Recent>& recent()
 
 } // namespace
 
-void rememberCatalogItem(const Item& item, const MetadataSummary& metadata)
+void rememberCatalogItem(Item&& item, MetadataSummary&& metadata)
 {
-    recent() = Recent{item, metadata};
+    recent() = Recent{std::move(item), std::move(metadata)};
 }
 
 bool takeCatalogItem(SInt16 vRefNum, long dirID, const std::string& name, Item* item, MetadataSummary* metadata)

@@ -14,7 +14,7 @@
 
 namespace platform {
 
-void rememberCatalogItem(const Item& item, const MetadataSummary& metadata);
+void rememberCatalogItem(Item&& item, MetadataSummary&& metadata);
 // The remembered item where it is the one that name (a single Mac name)
 // gives in the folder dirID, and that folder is still held by the handle it
 // was reached through. It is forgotten either way.
