@@ -23,7 +23,8 @@ constexpr OSType kSymbolicLinkType = FOUR_CHAR('s', 'l', 'n', 'k');
 constexpr OSType kSymbolicLinkCreator = FOUR_CHAR('r', 'h', 'a', 'p');
 
 // The index-th item of the folder (vRefNum, dirID). Past the end of the kept
-// listing, or at a name of it that has gone since, the folder is read afresh.
+// listing the folder is listed afresh where it has changed; at a name of the
+// listing that has gone since, it is read again whatever it seems.
 OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
 {
     VolumeTable& table = VolumeTable::shared();
@@ -31,6 +32,7 @@ OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
     OSErr err = table.openFolder(vRefNum, dirID, &folder);
     if (err != noErr)
         return err;
+    bool reread = false;
     for (bool fresh = index == 1;; fresh = true) {
         std::string diskName;
         bool hasMetadata = false;
@@ -40,8 +42,11 @@ OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
         if (err != noErr)
             return table.stillExists(folder) ? err : OSErr(dirNFErr);
         int hostError = itemInFolder(folder, diskName, item);
-        if (hostError == ENOENT && !fresh)
+        if (hostError == ENOENT && !reread) {
+            forgetFolderListing(folder.device, folder.inode);
+            reread = true;
             continue;
+        }
         if (hostError == 0) {
             item->hasMetadata = hasMetadata;
             return noErr;
