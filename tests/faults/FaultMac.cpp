@@ -130,6 +130,18 @@ FaultMac::FaultMac()
         std::string page = "Page " + std::to_string(file % 20 + 1) + ".txt";
         writeFile(payload() + "/Manuals/" + chapter + "/" + page, noise(500 + size_t(file) * 13, unsigned(file + 2)));
     }
+    // A folder filled in a later second than it was made has a creation
+    // date that its copy, born later, keeps in a metadata file beside it;
+    // items dated in the past leave the copies with nothing beside them,
+    // however long the writing above took.
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    for (const std::string& written : {payload() + "/Help Movie.mov", payload() + "/Manuals"}) {
+        fs::last_write_time(written, past);
+        if (fs::is_directory(written)) {
+            for (const fs::directory_entry& item : fs::recursive_directory_iterator(written))
+                fs::last_write_time(item.path(), past);
+        }
+    }
     fs::create_directories(volume());
 }
 
