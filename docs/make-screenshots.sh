@@ -2,7 +2,9 @@
 # Takes the pictures in docs/screenshots: the example bundle on real windows
 # (Qt's offscreen platform, no display needed), every panel of the
 # installation and the removal road on both system generations, the About
-# box, the install and remove error panels and an alert.
+# box, the install and remove error panels and an alert, a German bundle in
+# UTF-8, and (with Xvfb and xdotool) a person at a real X display: the
+# application menu, a long installation halfway, Quit refused meanwhile.
 # Usage: docs/make-screenshots.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,11 +49,22 @@ road() {
       PLATFORM_SCREENSHOTS="$work/shots" PLATFORM_RESTART_COMMAND=true "$volume/$program" "$@" \
       >/dev/null 2>&1 || true
   while volume_processes_running "$volume"; do sleep 0.1; done
-  local picture
+  keep_pictures "$name"
+}
+
+# keep_pictures NAME [halfway]: copies the pictures of a road as NAME-*.png,
+# numbered anew. A picture of a progress bar halfway is kept only when asked
+# for: whether a short installation is drawn halfway depends on the speed
+# of the machine, and the other pictures keep their numbers without it.
+keep_pictures() {
+  local name=$1 picture number=0 kept=()
   for picture in "$work"/shots/*.png; do
-    cp "$picture" "$out/$name-$(basename "$picture")"
+    [[ $picture == *-halfway.png && ${2:-} != halfway ]] && continue
+    number=$((number + 1))
+    kept+=("$(printf '%03d-%s' "$number" "$(basename "$picture" | cut -d- -f2-)")")
+    cp "$picture" "$out/$name-${kept[-1]}"
   done
-  echo "$name: $(ls "$work/shots" | tr '\n' ' ')"
+  echo "$name: ${kept[*]}"
 }
 
 osx_uninstaller="Applications/DSL Modem/Uninstall DSL Modem.app/Contents/MacOS/Uninstall DSL Modem"
@@ -71,3 +84,77 @@ sed -i 's/^DriverType = .*/DriverType = ISDN/' "$work/broken/Installer.app/Conte
 rm "$work/broken/Installer.app/Contents/InstallerFiles/license.txt"
 road install-error broken 10.2.8 'click 1051\nclick 1051\n' Installer.app/Contents/MacOS/Installer 2 INSTALL
 road remove-error broken 10.2.8 'click 1051\n' Installer.app/Contents/MacOS/Installer 11 REMOVE
+
+# A German bundle whose texts and licence are saved as UTF-8 (the licence
+# with line feeds), with a button label longer than its button.
+new_volume german 10.2.8
+files=$work/german/Installer.app/Contents/InstallerFiles
+cat >"$files/Strings.ini" <<'TEXTS'
+[Deutsch]
+CAPTION = Übermodem Installationsprogramm
+VERSION = Version
+DESCRIPTION = Installiert die Treiber und die Software des Übermodems.
+COPYRIGHT = © 2003 Die Übermodem GmbH
+NEXT = Weiter
+CANCEL = Abbrechen
+FINISH = Fertig stellen
+ACCEPT = Annehmen und installieren
+REBOOT_NOW = Den Computer jetzt neu starten
+REBOOT_LATER = Den Computer später neu starten
+INSTALL_WELCOME_TITLE = Willkommen beim Installationsprogramm für das Übermodem
+INSTALL_WELCOME_STR1_OSX = Dieses Programm installiert die Treiber und die Software des Übermodems unter Mac OS X.
+INSTALL_WELCOME_STR2_OSX = Sie werden nach einem Administratorkennwort gefragt. Klicken Sie auf „Weiter“.
+INSTALL_LICENSE_TITLE = Lizenzvertrag
+INSTALL_LICENSE_STR = Bitte lesen Sie den Lizenzvertrag. Klicken Sie dann auf „Annehmen“.
+INSTALL_TITLE = Installation läuft
+INSTALL_STR = Die Software des Übermodems wird installiert. Bitte warten.
+INSTALL_REBOOT_TITLE = Installation abgeschlossen
+INSTALL_REBOOT_STR = Der Computer muss neu gestartet werden, bevor das Übermodem benutzt werden kann.
+UNINSTALL = Uninstall DSL Modem
+TEXTS
+sed -i 's/^Language = .*/Language = Deutsch/' "$files/Installer.ini"
+printf 'LIZENZVERTRAG FÜR DIE ÜBERMODEM-SOFTWARE\n\nDie Übermodem GmbH gewährt Ihnen das Recht, diese Software mit einem Übermodem zu nutzen.\n\nDie Software wird so geliefert, wie sie ist, ohne jede Gewähr.\n' >"$files/license.txt"
+road german-macosx german 10.2.8 'click 1051\nclick 1051\nclick 1051\n' Installer.app/Contents/MacOS/Installer
+
+# A person at a real X display (Xvfb without a window manager, driven by
+# xdotool): the application menu opened with the mouse, a long installation
+# of 20000 files halfway, and Ctrl+Q refused while it works.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  new_volume person 10.2.8
+  for ((file = 0; file < 20000; file++)); do
+    folder="$work/person/Installer.app/Contents/OSX/Apps/Data/Folder$((file / 500))"
+    ((file % 500 == 0)) && mkdir -p "$folder"
+    echo "$file" >"$folder/File$file"
+  done
+  rm -rf "$work/shots"
+  Xvfb :77 -screen 0 1024x768x24 >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 1
+  env DISPLAY=:77 PLATFORM_UI=qt PLATFORM_ROOT="$work/person" PLATFORM_AUTH=grant PLATFORM_SCREENSHOTS="$work/shots" \
+      PLATFORM_RESTART_COMMAND=true "$work/person/Installer.app/Contents/MacOS/Installer" >/dev/null 2>&1 &
+  wizard() { DISPLAY=:77 xdotool search --sync --onlyvisible --name "DSL Modem Installer" | head -1; }
+  next_button() {
+    eval "$(DISPLAY=:77 xdotool getwindowgeometry --shell "$(wizard)")"
+    DISPLAY=:77 xdotool mousemove $((X + 456)) $((Y + HEIGHT - 32)) click 1
+  }
+  eval "$(DISPLAY=:77 xdotool getwindowgeometry --shell "$(wizard)")"
+  sleep 1
+  DISPLAY=:77 xdotool mousemove $((X + 30)) $((Y + 10)) click 1 # the application menu
+  sleep 1
+  DISPLAY=:77 xdotool key Escape
+  sleep 1
+  next_button # the relaunch with administrator rights
+  sleep 3
+  next_button # Accept
+  sleep 1.5
+  DISPLAY=:77 xdotool key ctrl+q # refused while the files are copied
+  while [[ ! -e "$work/person/Applications/DSL Modem/Uninstall DSL Modem.app" ]]; do sleep 1; done
+  sleep 2
+  next_button # Finish at the restart choice
+  sleep 1
+  kill "$xvfb"
+  while volume_processes_running "$work/person"; do sleep 0.1; done
+  keep_pictures person-macosx halfway
+else
+  echo "person-macosx: skipped (needs Xvfb and xdotool)"
+fi

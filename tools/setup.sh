@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, on a fresh Debian machine.
-# With --fuzz: also the compiler and runtime of the fuzz targets.
+# --clang (or --fuzz) adds clang 14 for the clang build and the fuzz
+# targets; --package adds what the Debian package is made with.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev fonts-dejavu-core xvfb xauth sudo)
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang-14 libclang-rt-14-dev)
-fi
+for option in "$@"; do
+  case "$option" in
+    --clang | --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    --package) packages+=(dpkg-dev file) ;;
+    *) echo "usage: $0 [--clang | --fuzz] [--package]" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

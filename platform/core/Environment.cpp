@@ -194,6 +194,7 @@ std::string Environment::script() { return variable("PLATFORM_SCRIPT"); }
 std::string Environment::transcript() { return variable("PLATFORM_TRANSCRIPT"); }
 std::string Environment::restartCommand() { return variable("PLATFORM_RESTART_COMMAND"); }
 std::string Environment::screenshots() { return variable("PLATFORM_SCREENSHOTS"); }
+std::string Environment::record() { return variable("PLATFORM_RECORD"); }
 
 std::string Environment::auth()
 {

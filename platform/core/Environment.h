@@ -46,6 +46,7 @@ public:
     static std::string auth();             // "grant", "deny", "sudo" or "pkexec"
     static std::string restartCommand();   // "" when unset
     static std::string screenshots();      // "" when unset
+    static std::string record();           // recorded actions' path or ""
 
     // NAME=value for every PLATFORM_* variable that is set, and PLATFORM_ROOT
     // resolved to the default volume when it is not, to hand on to a

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/Environment.h"
+#include "core/LockedAppend.h"
 
 namespace platform {
 
@@ -36,12 +37,16 @@ std::string Transcript::quote(const std::string& text)
 void Transcript::write(const std::string& event)
 {
     std::string path = Environment::transcript();
-    if (path.empty())
-        return;
+    if (!path.empty())
+        appendLocked(path, std::to_string(::getpid()) + " " + event);
+}
+
+void appendLocked(const std::string& path, const std::string& text)
+{
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return;
-    std::string line = std::to_string(::getpid()) + " " + event + "\n";
+    std::string line = text + "\n";
     ::flock(fd, LOCK_EX);
     const char* data = line.data();
     size_t left = line.size();

@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "files/FileActivity.h"
 #include "files/HostErrors.h"
 #include "files/ItemLocator.h"
 #include "files/MacMetadata.h"
+#include "files/MacNames.h"
 #include "files/MoreFiles.h"
 
 using namespace platform;
@@ -126,6 +128,8 @@ bool TreeDeletion::deleteItem(int folder, const char* name, unsigned char type)
         keep(errno == EEXIST || errno == ENOTEMPTY ? OSErr(fBsyErr) : macErrorOf(errno, HostOperation::remove));
         return false;
     }
+    if (fileActivityWatched())
+        noteFileActivity(macNameOf(name));
     return true;
 }
 
@@ -157,7 +161,9 @@ OSErr DeleteDirectory(SInt16 vRefNum, long dirID, ConstStr255Param name)
     err = deletion.result();
     if (err == noErr && unlinkat(item.atFolder(), item.atName(), AT_REMOVEDIR) != 0)
         err = errno == EEXIST || errno == ENOTEMPTY ? OSErr(fBsyErr) : macErrorOf(errno, HostOperation::remove);
-    if (err == noErr)
+    if (err == noErr) {
         removeMetadata(item);
+        noteFileActivity(item.macName);
+    }
     return err;
 }

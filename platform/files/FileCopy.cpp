@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "files/FileActivity.h"
 #include "files/FileCopier.h"
 #include "files/ItemLocator.h"
 #include "files/MacMetadata.h"
@@ -62,6 +63,7 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
     std::string name = copyName && copyName[0] ? pascalText(copyName) : source.macName;
     if (!isValidMacName(name))
         return bdNamErr;
+    noteFileActivity(name);
     std::string diskName = diskNameOf(name);
     // The copy is moved into place only if its name is free, so an existing
     // item is never replaced; it is looked for only when the copy fails, to

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "files/FileActivity.h"
 #include "files/Files.h"
 #include "files/FinderInfo.h"
 #include "files/HostErrors.h"
@@ -137,6 +138,7 @@ OSErr HDelete(SInt16 vRefNum, long dirID, ConstStr255Param fileName)
     if (error != 0)
         return error == ENOTEMPTY || error == EEXIST ? OSErr(fBsyErr) : macErrorOf(error, HostOperation::remove);
     removeMetadata(item);
+    noteFileActivity(item.macName);
     return noErr;
 }
 
@@ -156,6 +158,7 @@ OSErr DirCreate(SInt16 vRefNum, long parentDirID, ConstStr255Param directoryName
         return metadataError;
     if (createdDirID)
         *createdDirID = folderIdOf(item);
+    noteFileActivity(item.macName);
     return noErr;
 }
 

@@ -9,6 +9,9 @@
 #include <map>
 #include <sstream>
 
+#include "core/Environment.h"
+#include "core/LockedAppend.h"
+
 namespace {
 
 std::string trim(const std::string& text)
@@ -91,9 +94,43 @@ std::optional<InputEvent> ActionScript::takeNextInput()
     return std::nullopt;
 }
 
+namespace {
+
+const std::map<std::string, UInt8> scriptKeys = {{"return", 13}, {"enter", 3}, {"tab", 9}, {"escape", 27}};
+
+} // namespace
+
+std::optional<std::string> ActionScript::format(const InputEvent& input)
+{
+    switch (input.kind) {
+    case InputEvent::Kind::Click:
+        return "click " + std::to_string(input.paneID);
+    case InputEvent::Kind::Command:
+        return input.command == cmd_Quit ? std::string("quit") : "command " + std::to_string(input.command);
+    case InputEvent::Kind::Key:
+        if (input.event.what != keyDown)
+            return std::nullopt;
+        for (const auto& [name, code] : scriptKeys) {
+            if (code == UInt8(input.event.message & charCodeMask))
+                return "key " + name;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void ActionScript::record(const InputEvent& input)
+{
+    std::string path = platform::Environment::record();
+    if (path.empty())
+        return;
+    if (std::optional<std::string> action = format(input))
+        platform::appendLocked(path, *action);
+}
+
 std::optional<InputEvent> ActionScript::parse(const std::string& action)
 {
-    static const std::map<std::string, UInt8> keys = {{"return", 13}, {"enter", 3}, {"tab", 9}, {"escape", 27}};
+    const std::map<std::string, UInt8>& keys = scriptKeys;
     std::istringstream words(action);
     std::string verb, argument, extra;
     words >> verb >> argument >> extra;

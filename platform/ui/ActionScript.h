@@ -23,6 +23,14 @@ public:
     // The input an action line stands for ("quit" is the Quit command);
     // nothing when the line is not an action.
     static std::optional<InputEvent> parse(const std::string& action);
+    // The action line that stands for the input; nothing for input that no
+    // action stands for (a key other than Return, Enter, Tab and Escape, a
+    // repeated key).
+    static std::optional<std::string> format(const InputEvent& input);
+
+    // Appends the action line of the input to the file named by
+    // PLATFORM_RECORD, if any, so that the file replays the run as a script.
+    static void record(const InputEvent& input);
 
 private:
     std::string path;

@@ -44,7 +44,7 @@ private:
     // AddressSanitizer bookkeeping: this fiber's stack bounds and fake stack.
     const void* stackBottom = nullptr;
     std::size_t stackExtent = 0;
-    void* fakeStack = nullptr;
+    [[maybe_unused]] void* fakeStack = nullptr;
     Fiber* cameFrom = nullptr;
 };
 

@@ -11,6 +11,8 @@
 void HeadlessBackend::WaitNextEvent(LApplication& application, UInt32 ticks)
 {
     using Clock = std::chrono::steady_clock;
+    if (LThread::AnyWorkerReady())
+        return; // a worker that yielded goes on at once
     if (LThread::CountWorkers() > 0 || application.IsQuitRequested()) {
         // Nothing to take now: wait for a worker to become ready or a tick to pass.
         Clock::time_point until = Clock::now() + std::chrono::milliseconds(ticks * 1000 / 60);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/Transcript.h"
+#include "ui/ActionScript.h"
 #include "ui/LPane.h"
 #include "ui/LThread.h"
 #include "ui/LWindow.h"
@@ -87,11 +88,15 @@ void LApplication::ProcessNextEvent()
     if (!queue.empty()) {
         InputEvent input = queue.front();
         queue.pop_front();
+        inputRefused = false;
         try {
             dispatch(input);
         } catch (...) {
             discard("An event");
         }
+        // A refused quit is left out: played back it would not be refused.
+        if (!inputRefused)
+            ActionScript::record(input);
     }
     for (auto& attachment : attachments)
         attachment->Execute(msg_Event, nullptr);
@@ -130,9 +135,26 @@ void LApplication::dispatch(const InputEvent& input)
             to->ProcessKeyPress(input.event);
         break;
     case InputEvent::Kind::Command:
-        if (LCommander* to = target(input); to && to->IsCommandEnabled(input.command))
-            to->ProcessCommand(input.command, nullptr);
+        command(input);
         break;
+    }
+}
+
+void LApplication::command(const InputEvent& input)
+{
+    LCommander* to = target(input);
+    if (!to || !to->IsCommandEnabled(input.command))
+        return;
+    bool quitAsked = quitRequested;
+    to->ProcessCommand(input.command, nullptr);
+    // The person asked to quit (the close box, Quit) while a worker does its
+    // work: the work is not cut short, and the run does not end behind the
+    // person's back once it is done either. The request is refused, and said so.
+    if (!quitAsked && quitRequested && LThread::CountWorkers() > 0) {
+        quitRequested = false;
+        inputRefused = true;
+        platform::Transcript::write("quit-refused");
+        ToolboxBackend::Current().QuitRefused();
     }
 }
 
@@ -148,7 +170,10 @@ void LApplication::click(const InputEvent& input)
         if (!window->IsVisible())
             continue;
         if (LPane* pane = window->FindPaneByID(input.paneID)) {
-            pane->Click();
+            if (window->HoldsControls())
+                pane->Click();
+            else
+                window->ProcessCommand(cmd_Close);
             return;
         }
     }

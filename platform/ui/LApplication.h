@@ -5,7 +5,8 @@
 // once, to the caller: an application that cannot open does not run on
 // without a window. On every pass the attachments run
 // (the yield attachment lets the worker threads run). A Quit that arrives
-// while a worker thread is alive waits until the last worker has ended.
+// while a worker thread is alive waits until the last worker has ended,
+// except one that a person's command asked for: that one is refused.
 
 #include <deque>
 #include <memory>
@@ -35,7 +36,8 @@ public:
     UInt32 GetSleepTime() const { return sleepTime; }
     void AddAttachment(LAttachment* attachment);
 
-    // Input from the backend, taken on the next passes in this order.
+    // Input from the backend, taken on the next passes in this order. Each
+    // input taken is recorded as an action line (PLATFORM_RECORD).
     void PostInput(const InputEvent& input);
 
     bool ObeyCommand(CommandT command, void* param) override;
@@ -49,6 +51,7 @@ protected:
 private:
     void dispatch(const InputEvent& input);
     void click(const InputEvent& input);
+    void command(const InputEvent& input);
     LCommander* target(const InputEvent& input);
     void acceptQuit();
 
@@ -58,4 +61,5 @@ private:
     bool running = false;
     bool quitRequested = false;
     bool quitting = false;
+    bool inputRefused = false;
 };

@@ -13,6 +13,10 @@ public:
     // A changed value is shown and broadcast with the value message.
     virtual void SetValue(SInt32 newValue);
 
+protected:
+    // Changes the value without a transcript line or a broadcast.
+    void setValueQuietly(SInt32 newValue) { value = newValue; }
+
 private:
     MessageT valueMessage = 0;
     SInt32 value = 0;

@@ -4,6 +4,7 @@
 
 #include "core/Transcript.h"
 #include "ui/ApplicationResources.h"
+#include "ui/LControl.h"
 #include "ui/LException.h"
 #include "ui/LMultiPanelView.h"
 #include "ui/LStream.h"
@@ -15,6 +16,19 @@ namespace {
 
 std::vector<LWindow*> openWindows;  // front first
 std::vector<LWindow*> closedWindows;
+
+bool holdsControl(LPane& pane)
+{
+    if (dynamic_cast<LControl*>(&pane))
+        return true;
+    if (auto* view = dynamic_cast<LView*>(&pane)) {
+        for (LPane* sub : view->GetSubPanes()) {
+            if (holdsControl(*sub))
+                return true;
+        }
+    }
+    return false;
+}
 
 [[noreturn]] void cannotBuild(ResIDT id, const std::string& why)
 {
@@ -162,6 +176,21 @@ void LWindow::DoClose()
     SetSuperCommander(nullptr);
     platform::Transcript::write("window-close " + std::to_string(resourceID));
     ToolboxBackend::Current().WindowClosed(*this);
+}
+
+bool LWindow::HoldsControls()
+{
+    return holdsControl(*this);
+}
+
+bool LWindow::HandleKeyPress(const EventRecord& keyEvent)
+{
+    UInt8 charCode = UInt8(keyEvent.message & charCodeMask);
+    bool closingKey = charCode == 13 || charCode == 3 || charCode == 27;
+    if (keyEvent.what != keyDown || !closingKey || HoldsControls())
+        return false;
+    ProcessCommand(cmd_Close);
+    return true;
 }
 
 bool LWindow::ObeyCommand(CommandT command, void* param)

@@ -32,6 +32,12 @@ public:
     void AttemptClose();
     void DoClose();
 
+    // Whether the window holds a control (a button, a radio button). A
+    // window without one (an About box) is a note: a click anywhere in it,
+    // Return, Enter and Escape close it.
+    bool HoldsControls();
+    bool HandleKeyPress(const EventRecord& keyEvent) override;
+
     bool ObeyCommand(CommandT command, void* param) override;
     void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                            Str255 outName) override;

@@ -31,6 +31,8 @@ public:
     virtual void WindowShown(LWindow& /*window*/) {}
     virtual void WindowClosed(LWindow& /*window*/) {}
     virtual void PaneChanged(LPane& /*pane*/) {}
+    // A person asked to quit while a worker thread works, and was refused.
+    virtual void QuitRefused() {}
 
     // The backend of this process, made on first use from PLATFORM_UI.
     static ToolboxBackend& Current();

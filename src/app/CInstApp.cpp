@@ -10,6 +10,7 @@
 #include "ui/Appearance.h"
 #include "ui/LCaption.h"
 #include "ui/LMultiPanelView.h"
+#include "ui/LProgressBar.h"
 #include "ui/LPushButton.h"
 #include "ui/LRadioButton.h"
 #include "ui/LTextEditView.h"
@@ -78,6 +79,7 @@ void CInstApp::RegisterClasses()
     RegisterClass_<LPushButton>();
     RegisterClass_<LRadioButton>();
     RegisterClass_<LMultiPanelView>();
+    RegisterClass_<LProgressBar>();
 }
 
 void CInstApp::StartUp()

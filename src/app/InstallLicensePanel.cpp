@@ -45,8 +45,12 @@ bool CInstallLicensePanel::loadLicenseText()
     FSRead(refNum, &count, text.data());
     FSClose(refNum);
     count = std::clamp(count, 0L, long(text.size()));
-    // Carriage returns end the lines in the view; line feeds become blanks.
-    std::replace(text.begin(), text.begin() + count, '\n', ' ');
+    // Carriage returns end the lines in the view. A licence written with line
+    // feeds alone (as most editors save text today) keeps its lines; in a
+    // licence that has carriage returns, line feeds become blanks.
+    auto end = text.begin() + count;
+    bool hasCarriageReturns = std::find(text.begin(), end, '\r') != end;
+    std::replace(text.begin(), end, '\n', hasCarriageReturns ? ' ' : '\r');
     view->Insert(text.data(), SInt32(count), nullptr, false);
     view->ResizeFrameBy(1, 1, true);
     return false;

@@ -43,3 +43,7 @@ OSErr FilteredDirectoryCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param s
 // Whether the tree under the folder (srcVRefNum, srcDirID) fits into the free
 // space of dstVRefNum, counted in the destination's allocation blocks.
 OSErr PreflightDirectoryCopySpace(SInt16 srcVRefNum, long srcDirID, SInt16 dstVRefNum, Boolean* spaceOK);
+
+// The number of items (files and folders) inside the folder (vRefNum,
+// dirID), at every depth, counted by the same walk as the room check.
+UInt64 CountDirectoryItems(SInt16 vRefNum, long dirID);

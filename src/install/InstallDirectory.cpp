@@ -42,6 +42,18 @@ bool reportCopyFailure(OSErr error)
     return true;
 }
 
+// The directory ID of the folder name of dirID (dirID itself for a null
+// name). True when there is no such folder.
+bool findFolder(short vRefNum, long dirID, const char* name, long* folderID)
+{
+    if (tooLong(name))
+        return true;
+    String folderName(name);
+    Boolean isDirectory = false;
+    return GetDirectoryID(vRefNum, dirID, prefixedOrNull(name, folderName), folderID, &isDirectory) != noErr ||
+           !isDirectory;
+}
+
 } // namespace
 
 bool installDirectory(short srcVRefNum, long srcDirID, const char* srcName, short dstVRefNum, long dstDirID,
@@ -80,13 +92,8 @@ Boolean dirCopyErrCallback(OSErr error, SInt16, SInt16 srcVRefNum, long srcDirID
 
 void getFilenamesInDir(std::vector<String>& names, short vRefNum, long dirID, const char* name)
 {
-    if (tooLong(name))
-        return;
-    String folderName(name);
     long folderID = 0;
-    Boolean isDirectory = false;
-    if (GetDirectoryID(vRefNum, dirID, prefixedOrNull(name, folderName), &folderID, &isDirectory) != noErr ||
-        !isDirectory)
+    if (findFolder(vRefNum, dirID, name, &folderID))
         return;
 
     Str255 itemName;
@@ -102,14 +109,41 @@ void getFilenamesInDir(std::vector<String>& names, short vRefNum, long dirID, co
     }
 }
 
-bool getSystemFolder(short* vRefNum, long* dirID, unsigned long folderType)
+long countItemsInDir(short vRefNum, long dirID, const char* name)
+{
+    long folderID = 0;
+    if (findFolder(vRefNum, dirID, name, &folderID))
+        return 0;
+    return long(CountDirectoryItems(vRefNum, folderID));
+}
+
+namespace {
+
+// The system folder of folderType in the first volume selector that has it;
+// the Folder Manager's error of the last one tried otherwise.
+OSErr lookUpSystemFolder(short* vRefNum, long* dirID, unsigned long folderType)
 {
     OSErr error = noErr;
     for (SInt16 domain : kFolderDomains) {
         error = FindFolder(domain, OSType(folderType), kDontCreateFolder, vRefNum, dirID);
         if (error == noErr)
-            return false;
+            return noErr;
     }
+    return error;
+}
+
+} // namespace
+
+bool findSystemFolder(short* vRefNum, long* dirID, unsigned long folderType)
+{
+    return lookUpSystemFolder(vRefNum, dirID, folderType) != noErr;
+}
+
+bool getSystemFolder(short* vRefNum, long* dirID, unsigned long folderType)
+{
+    OSErr error = lookUpSystemFolder(vRefNum, dirID, folderType);
+    if (error == noErr)
+        return false;
     Options.failed = true;
     Options.errorText.format("Can't find destination folder (%d)", error);
     char typeText[5] = {char(folderType >> 24), char(folderType >> 16), char(folderType >> 8), char(folderType), 0};

@@ -28,3 +28,9 @@ void getFilenamesInDir(std::vector<String>& names, short vRefNum, long dirID, co
 // The location of the system folder of folderType ('apps', 'kext', ...). True
 // on failure, with Options.failed and Options.errorText set.
 bool getSystemFolder(short* vRefNum, long* dirID, unsigned long folderType);
+// The same without a trace of a failure: true when the folder is not there.
+bool findSystemFolder(short* vRefNum, long* dirID, unsigned long folderType);
+
+// The number of items at every depth inside the folder name of dirID (or
+// inside dirID itself when name is null); 0 when it is missing or no folder.
+long countItemsInDir(short vRefNum, long dirID, const char* name);

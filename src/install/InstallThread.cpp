@@ -1,6 +1,7 @@
 #include "install/InstallThread.h"
 
 #include "app/CMainWnd.h"
+#include "app/CProgress.h"
 #include "app/Options.h"
 #include "files/Folders.h"
 #include "files/MoreFiles.h"
@@ -8,6 +9,7 @@
 #include "install/UninstallerBundle.h"
 #include "log/MessageBox.h"
 #include "log/ModuleLoggers.h"
+#include "remove/RemovalSteps.h"
 #include "remove/Uninstall.h"
 #include "system/SystemInfo.h"
 #include "system/UtilsOsx.h"
@@ -166,11 +168,16 @@ bool installDrivers(const Sources& sources)
     return false;
 }
 
+bool needsModemScripts(const String& driverType)
+{
+    return !isOsx() || driverType == "WAN";
+}
+
 // The modem scripts, on Mac OS 9 and for a WAN modem. True when their folder
 // cannot be found; a failed copy goes on.
 bool installModemScripts(const Sources& sources)
 {
-    if (isOsx() && sources.driverType != "WAN")
+    if (!needsModemScripts(sources.driverType))
         return false;
     TraceLogger.log("Installing modem script");
     Location scripts;
@@ -179,6 +186,51 @@ bool installModemScripts(const Sources& sources)
     installDirectory(sources.bundle.vRefNum, sources.bundle.dirID, sources.systemPrefix + "ModemScripts",
                      scripts.vRefNum, scripts.dirID, nullptr);
     return false;
+}
+
+// How many items the installation will delete, create and copy: what the
+// removal of an earlier installation deletes, the payload folders and the
+// uninstaller bundle (its folders and files, and a copy of InstallerFiles).
+long expectedItems()
+{
+    constexpr long kUninstallerItemsOsx = 10;
+    constexpr long kUninstallerItemsOs9 = 8;
+    short vRefNum = getAppVolume();
+    long dirID = getAppDir();
+    String prefix = isOsx() ? ":OSX:" : ":OS9:";
+    String driverType = readSystemInfo("DriverType");
+    long items = countItemsToRemove();
+    items += 1 + countItemsInDir(vRefNum, dirID, prefix + "Apps");
+    items += (isOsx() ? kUninstallerItemsOsx : kUninstallerItemsOs9) +
+             countItemsInDir(vRefNum, dirID, ":InstallerFiles");
+    items += countItemsInDir(vRefNum, dirID, driverSource(prefix, driverType));
+    if (needsModemScripts(driverType))
+        items += countItemsInDir(vRefNum, dirID, prefix + "ModemScripts");
+    return items;
+}
+
+// The installation after the first pause, up to its last step or the step
+// that stopped it.
+void installationSequence()
+{
+    removeEarlierInstallation();
+    Sources sources;
+    if (readSources(sources))
+        return;
+    Location apps;
+    if (installApps(sources, apps))
+        return;
+    LThread::Yield();
+    TraceLogger.log("Installing uninstaller");
+    Location programFolder;
+    if (findProgramFolder(sources, apps, programFolder))
+        return;
+    installUninstallerInto(sources, programFolder);
+    LThread::Yield();
+    if (installDrivers(sources) || installModemScripts(sources))
+        return;
+    LThread::Yield();
+    TraceLogger.log("Installation complete");
 }
 
 } // namespace
@@ -208,23 +260,8 @@ void* CInstallThread::endThread()
 void* CInstallThread::Run()
 {
     Sleep(kStartDelay);
-    removeEarlierInstallation();
-    Sources sources;
-    if (readSources(sources))
-        return endThread();
-    Location apps;
-    if (installApps(sources, apps))
-        return endThread();
-    Yield();
-    TraceLogger.log("Installing uninstaller");
-    Location programFolder;
-    if (findProgramFolder(sources, apps, programFolder))
-        return endThread();
-    installUninstallerInto(sources, programFolder);
-    Yield();
-    if (installDrivers(sources) || installModemScripts(sources))
-        return endThread();
-    Yield();
-    TraceLogger.log("Installation complete");
+    CProgress progress(mainWnd, expectedItems());
+    installationSequence();
+    progress.complete();
     return endThread();
 }

@@ -14,6 +14,7 @@ struct SpaceState {
     // Counted and compared in 64 bits: a 32-bit count would wrap on trees and
     // volumes of more than two terabytes and give a wrong answer.
     UInt64 allocBlksNeeded;
+    UInt64 items;
     SInt16 srcVRefNum;
     CInfoPBRec pb;
     Str255 itemName;
@@ -41,6 +42,7 @@ void GetLevelSize(long dirID, SpaceState& state)
         state.pb.ioFDirIndex = SInt16(index);
         if (PBGetCatInfoSync(&state.pb) != noErr)
             return;
+        ++state.items;
         if (state.pb.ioFlAttrib & kioFlAttribDirMask) {
             GetLevelSize(state.pb.ioDirID, state);
         } else {
@@ -69,4 +71,13 @@ OSErr PreflightDirectoryCopySpace(SInt16 srcVRefNum, long srcDirID, SInt16 dstVR
     UInt64 freeBlocks = freeBytes / kBlockSize;
     *spaceOK = state.allocBlksNeeded * state.blksPerAllocBlk <= freeBlocks;
     return noErr;
+}
+
+UInt64 CountDirectoryItems(SInt16 vRefNum, long dirID)
+{
+    SpaceState state{};
+    state.blksPerAllocBlk = 1;
+    state.srcVRefNum = vRefNum;
+    GetLevelSize(dirID, state);
+    return state.items;
 }

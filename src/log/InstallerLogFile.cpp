@@ -21,7 +21,10 @@ void CInstallerLogFile::log(const char* fmt, ...)
     char workArea[512];
     va_list arguments;
     va_start(arguments, fmt);
-    std::vsnprintf(workArea, sizeof workArea, fmt ? fmt : "", arguments);
+    if (fmt)
+        std::vsnprintf(workArea, sizeof workArea, fmt, arguments);
+    else
+        workArea[0] = '\0';
     va_end(arguments);
 
     String line(moduleName);

@@ -11,7 +11,10 @@ void messageBox(const char* fmt, ...)
     char workArea[1024];
     va_list arguments;
     va_start(arguments, fmt);
-    std::vsnprintf(workArea, sizeof workArea, fmt ? fmt : "", arguments);
+    if (fmt)
+        std::vsnprintf(workArea, sizeof workArea, fmt, arguments);
+    else
+        workArea[0] = '\0';
     va_end(arguments);
     workArea[255] = '\0';
 

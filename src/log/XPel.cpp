@@ -7,6 +7,9 @@ XPel::XPel(const char* fmt, ...)
 {
     va_list arguments;
     va_start(arguments, fmt);
-    std::vsnprintf(message, sizeof message, fmt ? fmt : "", arguments);
+    if (fmt)
+        std::vsnprintf(message, sizeof message, fmt, arguments);
+    else
+        message[0] = '\0';
     va_end(arguments);
 }

@@ -69,6 +69,30 @@ void removeListed(const char* key, FolderTypeChooser folderType, Deletion deleti
     }
 }
 
+// The entries of the list under key that name an item.
+std::vector<String> listed(const char* key)
+{
+    std::vector<String> entries;
+    getStrTokens(entries, readSystemInfo(key));
+    std::erase_if(entries, [](const String& entry) { return !isPlainName(entry); });
+    return entries;
+}
+
+// The items of the tree name (itself included) inside the system folder of
+// type; 0 when the folder or the item is not there.
+long countTree(OSType folderType, const char* name)
+{
+    short vRefNum;
+    long dirID;
+    if (findSystemFolder(&vRefNum, &dirID, folderType))
+        return 0;
+    String path = String(":") + name;
+    FSSpec spec;
+    if (FSMakeFSSpec(vRefNum, dirID, path.getPascalStr(), &spec) != noErr)
+        return 0;
+    return 1 + countItemsInDir(vRefNum, dirID, name);
+}
+
 OSErr deleteDriver(SInt16 vRefNum, long dirID, ConstStr255Param name)
 {
     return isOsx() ? DeleteDirectory(vRefNum, dirID, name) : HDelete(vRefNum, dirID, name);
@@ -121,4 +145,19 @@ void removeCpls()
                                                   : OSType(kSystemControlPanelFolderType);
         },
         &HDelete);
+}
+
+long countItemsToRemove()
+{
+    long items = 0;
+    String programFolder = readSystemInfo("ProgramFilesDir");
+    if (isPlainName(programFolder))
+        items += countTree(kApplicationsFolderType, programFolder);
+    bool osx = isOsx();
+    for (const String& driver : listed(osx ? "RemoveDriversOsx" : "RemoveDriversOs9"))
+        items += osx ? countTree(kKernelExtensionsFolderType, driver) : 1;
+    items += long(listed(osx ? "RemoveModemScriptsOsx" : "RemoveModemScriptsOs9").size());
+    if (!osx)
+        items += long(listed("RemovePreferencesOs9").size() + listed("RemoveCplOs9").size());
+    return items;
 }

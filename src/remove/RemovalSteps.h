@@ -20,3 +20,8 @@ void removePreferences();
 // RemoveCplOs9 in the control panels folder: 'ctrl' before system 9, 'sctl'
 // from system 9 on (Mac OS 9).
 void removeCpls();
+
+// How many items the removal sequence will delete as things stand: every
+// item of the program folder and of the driver bundles, and each other
+// listed entry once. Finds its folders quietly and deletes nothing.
+long countItemsToRemove();

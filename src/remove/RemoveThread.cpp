@@ -1,7 +1,9 @@
 #include "remove/RemoveThread.h"
 
+#include "app/CProgress.h"
 #include "install/InstallThread.h"
 #include "log/MessageBox.h"
+#include "remove/RemovalSteps.h"
 #include "remove/Uninstall.h"
 #include "system/SystemInfo.h"
 #include "text/IniLookup.h"
@@ -32,7 +34,11 @@ void* CRemoveThread::Run()
 void* CRemoveThread::endThread()
 {
     Sleep(kPause);
-    uninstall();
+    {
+        CProgress progress(mainWnd, countItemsToRemove());
+        uninstall();
+        progress.complete();
+    }
     pressNext(mainWnd);
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// The installer's version, as the system report and the About box show it.
-inline constexpr const char* INSTALLER_VERSION = "1.0.12";
+// The installer's version, as the system report and the About box show it;
+// the build sets it from the project's version.
+inline constexpr const char* INSTALLER_VERSION = DSL_VERSION;

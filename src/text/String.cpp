@@ -148,7 +148,10 @@ void String::format(const char* fmt, ...)
     char workArea[kFormatArea];
     va_list arguments;
     va_start(arguments, fmt);
-    std::vsnprintf(workArea, sizeof workArea, fmt ? fmt : "", arguments);
+    if (fmt)
+        std::vsnprintf(workArea, sizeof workArea, fmt, arguments);
+    else
+        workArea[0] = '\0';
     va_end(arguments);
     assign(workArea);
 }

@@ -33,6 +33,10 @@ public:
     char operator[](int index) const;
     bool operator==(const char* text) const;
     bool operator!=(const char* text) const { return !(*this == text); }
+    // Two strings compare as their characters do; without these, C++20 would
+    // also weigh each comparison with its operands reversed.
+    bool operator==(const String& other) const { return *this == other.buffer; }
+    bool operator!=(const String& other) const { return !(*this == other.buffer); }
 
     // The length-prefixed form. The pointer stays the same for the life of the
     // string; its bytes are refreshed by each call. A string longer than 255

@@ -8,6 +8,8 @@
 #include "app/CAboutBox.h"
 #include "app/CInstApp.h"
 #include "app/CPictPane.h"
+#include "app/Options.h"
+#include "system/Version.h"
 #include "ui/LStream.h"
 #include "ui/QuickDraw.h"
 
@@ -94,7 +96,8 @@ TEST(Logo, APictureClaimingAnAbsurdSizeIsReportedBeforeAnythingIsAllocated)
     } cases[] = {{0, 0, 32767, 32767}, {0, -32768, 48, 32767}, {0, 0, 4097, 96}, {0, 0, 48, 4097}};
     for (const Case& c : cases) {
         WizardBundle bundle;
-        std::ifstream example(std::string(DSL_SOURCE_DIR) + "/bundle/InstallerFiles/logo.pct", std::ios::binary);
+        std::ifstream example(std::string(DSL_BINARY_DIR) + "/Installer.app/Contents/InstallerFiles/logo.pct",
+                              std::ios::binary);
         std::string logo(std::istreambuf_iterator<char>(example), {});
         bundle.writeFile("InstallerFiles/logo.pct", withPictureFrame(logo, c.top, c.left, c.bottom, c.right));
         std::unique_ptr<CPictPane> pane = makeLogoPane();
@@ -108,16 +111,17 @@ TEST(AboutBox, ShowsCaptionVersionDescriptionAndCopyright)
 {
     struct Case {
         std::vector<std::string> leftOutKeys;
-        const char* version;
+        std::string version;
     };
-    for (const Case& c : {Case{{}, "VERSION 1.0.12"}, Case{{"VERSION"}, " 1.0.12"}}) {
+    for (const Case& c : {Case{{}, std::string("VERSION ") + INSTALLER_VERSION},
+                          Case{{"VERSION"}, std::string(" ") + INSTALLER_VERSION}}) {
         WizardBundle bundle;
         bundle.writeStrings(c.leftOutKeys);
         bundle.writeScript("command 1\n");
         bundle.run({"7", "REMOVE"});
         EXPECT_TRUE(containsInOrder(bundle.events(),
                                     {"window-open 138", "text 1024 \"CAPTION\"",
-                                     "text 1025 \"" + std::string(c.version) + "\"", "text 1026 \"DESCRIPTION\"",
+                                     "text 1025 \"" + c.version + "\"", "text 1026 \"DESCRIPTION\"",
                                      "text 1027 \"COPYRIGHT\"", "quit"}));
     }
 }
@@ -133,6 +137,24 @@ TEST(AboutBox, FillsThePanesItHasWhenOneIsMissing)
     CInstApp app;
     LWindow* about = LWindow::CreateWindow(138, &app);
     EXPECT_EQ(about->FindPaneByID(1024)->DescriptorText(), "CAPTION");
-    EXPECT_EQ(about->FindPaneByID(1025)->DescriptorText(), "VERSION 1.0.12");
+    EXPECT_EQ(about->FindPaneByID(1025)->DescriptorText(), std::string("VERSION ") + INSTALLER_VERSION);
     EXPECT_EQ(about->FindPaneByID(1027)->DescriptorText(), "COPYRIGHT");
+}
+
+TEST(AboutBox, ClosesOnAClickInItOnReturnAndOnEscapeWhileTheWizardsKeysStayTheWizards)
+{
+    WizardBundle bundle;
+    // Each way closes the About box; then Escape reaches the wizard, which
+    // takes it as Cancel.
+    bundle.writeScript("command 1\nclick 1026\ncommand 1\nkey return\ncommand 1\nkey escape\nkey escape\n");
+    bundle.run({"2", "INSTALL"});
+    std::vector<std::string> aboutBox;
+    for (const std::string& event : bundle.events()) {
+        if (event.find(" 138") != std::string::npos || event == "quit")
+            aboutBox.push_back(event);
+    }
+    std::vector<std::string> expected = {"window-open 138", "window-close 138", "window-open 138", "window-close 138",
+                                         "window-open 138", "window-close 138", "quit"};
+    EXPECT_EQ(aboutBox, expected);
+    EXPECT_EQ(int(Options.state), int(STATE_QUIT)) << "the last Escape was the wizard's Cancel";
 }

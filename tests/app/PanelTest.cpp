@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       finishButtons}),
     [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
 
-TEST(LicencePanel, ShowsLineFeedsAsBlanksAndKeepsCarriageReturns)
+TEST(LicencePanel, KeepsCarriageReturnsAndLinesEndedByLineFeedsAlone)
 {
     struct Case {
         std::string bytes;
@@ -105,6 +105,8 @@ TEST(LicencePanel, ShowsLineFeedsAsBlanksAndKeepsCarriageReturns)
     };
     const Case cases[] = {
         {std::string("x\ny\rz"), {"insert 1002 \"x y\\rz\""}},
+        {std::string("x\r\ny\r\n"), {"insert 1002 \"x\\r y\\r \""}},
+        {std::string("x\ny\n\nz"), {"insert 1002 \"x\\ry\\r\\rz\""}},
         {std::string(""), {}},
         {std::string("a\0b", 3), {"insert 1002 \"a\\x00b\""}},
     };

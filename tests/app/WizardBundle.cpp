@@ -30,7 +30,7 @@ WizardBundle::WizardBundle(const std::string& systemVersion)
     fs::create_directories(volume());
     writeFile("MacOS/Installer", "");
     for (const char* file : {"Resources/Installer.rsrc", "InstallerFiles/logo.pct"}) {
-        std::ifstream source(std::string(DSL_SOURCE_DIR) + "/bundle/" + file, std::ios::binary);
+        std::ifstream source(std::string(DSL_BINARY_DIR) + "/Installer.app/Contents/" + file, std::ios::binary);
         writeFile(file, std::string(std::istreambuf_iterator<char>(source), {}));
     }
     writeFile("InstallerFiles/license.txt", "Licence");

@@ -98,11 +98,11 @@ TEST_F(Worker, AnExceptionLeavingTheWorkerEndsAtTheErrorPanelWithItsMessage)
                                                   "enable 1050", "enable 1051", "quit"}));
 }
 
-TEST_F(Worker, AQuitWhileTheWorkerRunsWaitsUntilTheWizardHasMovedOn)
+TEST_F(Worker, TheCloseBoxWhileTheWorkerRunsIsRefusedAndTheWizardMovesOn)
 {
     closeWhileWorking = true;
     bundle.writeScript("click 1051\n");
     bundle.run({"2", "INSTALL"});
     EXPECT_EQ(int(Options.state), int(STATE_INSTALL_REBOOT));
-    EXPECT_TRUE(containsInOrder(bundle.events(), {"page 3", "page 4", "quit", "window-close 128"}));
+    EXPECT_TRUE(containsInOrder(bundle.events(), {"page 3", "quit-refused", "page 4", "quit", "window-close 128"}));
 }

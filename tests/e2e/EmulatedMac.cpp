@@ -30,14 +30,14 @@ std::string quoted(const std::string& text)
 
 } // namespace
 
-EmulatedMac::EmulatedMac(const std::string& systemVersion, const std::string& volumeName)
+EmulatedMac::EmulatedMac(const std::string& systemVersion, const std::string& volumeName, const std::string& bundle)
     : systemVersion(systemVersion), volumeName(volumeName)
 {
     for (const std::string& folderName : systemVersion.rfind("9.", 0) == 0 ? macOs9Folders : macOsXFolders)
         fs::create_directories(volume() + "/" + folderName);
-    std::string copy = "cp -a " + quoted(std::string(DSL_BINARY_DIR) + "/Installer.app") + " " + quoted(volume());
+    std::string copy = "cp -a " + quoted(bundle) + " " + quoted(volume() + "/Installer.app");
     if (std::system(copy.c_str()) != 0)
-        throw std::runtime_error("cannot copy the example bundle");
+        throw std::runtime_error("cannot copy the installer bundle " + bundle);
 }
 
 std::string EmulatedMac::uninstaller() const

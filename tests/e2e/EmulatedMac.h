@@ -1,7 +1,7 @@
 #pragma once
 // An emulated Macintosh in a temporary folder: a startup volume with the
-// system folders of one system generation and a copy of the example
-// installer bundle on it. Programs of the volume run as real processes,
+// system folders of one system generation and a copy of an installer bundle
+// on it (the example bundle unless another is given), as Installer.app. Programs of the volume run as real processes,
 // headless, driven by an action script; the run is over when no process of
 // the volume is left, whichever process relaunched which.
 
@@ -14,8 +14,10 @@
 
 class EmulatedMac {
 public:
-    // The volume is the folder volumeName in a temporary folder.
-    explicit EmulatedMac(const std::string& systemVersion, const std::string& volumeName = "volume");
+    // The volume is the folder volumeName in a temporary folder; bundle is
+    // copied onto it as Installer.app.
+    explicit EmulatedMac(const std::string& systemVersion, const std::string& volumeName = "volume",
+                         const std::string& bundle = std::string(DSL_BINARY_DIR) + "/Installer.app");
 
     // Starts program (a path inside the volume) with the arguments and the
     // action script, and waits until every process it led to has ended.

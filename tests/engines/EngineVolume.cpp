@@ -28,13 +28,13 @@ bool isOsxVersion(const std::string& version)
 EngineVolume::EngineVolume(const std::string& systemVersion)
     : osx(isOsxVersion(systemVersion))
 {
-    std::string source = std::string(DSL_SOURCE_DIR) + "/bundle";
+    // The example bundle as the build made it, with stand-ins for its programs.
+    std::string source = std::string(DSL_BINARY_DIR) + "/Installer.app/Contents";
     fs::create_directories(contents());
     fs::copy_file(source + "/PkgInfo", contents() + "/PkgInfo");
     fs::copy_file(source + "/Info.plist", contents() + "/Info.plist");
-    fs::copy(source + "/Resources", contents() + "/Resources", fs::copy_options::recursive);
-    fs::copy(source + "/InstallerFiles", contents() + "/InstallerFiles", fs::copy_options::recursive);
-    fs::copy(source + "/payload", contents(), fs::copy_options::recursive);
+    for (const char* folder : {"Resources", "InstallerFiles", "OSX", "OS9"})
+        fs::copy(source + "/" + folder, contents() + "/" + folder, fs::copy_options::recursive);
     writeBundleFile("MacOS/Installer", "Mac OS X program");
     writeBundleFile("MacOSClassic/Installer", "Mac OS 9 program");
 

@@ -65,9 +65,10 @@ Tree installedExample()
     add(program + control, bundleFile("OSX/Apps/" + control));
     add(uninstaller + "PkgInfo", bundleFile("PkgInfo"));
     add(uninstaller + "Info.plist",
-        replaced(replaced(bundleFile("Info.plist"), "    <string>Installer</string>\n",
-                          "\t<string>Uninstall DSL Modem</string>\n"),
-                 "    <string>DSL Modem Installer</string>\n", "\t<string>Uninstall DSL Modem</string>\n"));
+        replaced(replaced(replaced(bundleFile("Info.plist"), "    <string>Installer</string>\n",
+                                   "\t<string>Uninstall DSL Modem</string>\n"),
+                          "    <string>DSL Modem Installer</string>\n", "\t<string>Uninstall DSL Modem</string>\n"),
+                 "    <string>Uninstall.icns</string>\n", "\t<string>Uninstall.icns</string>\n"));
     add(uninstaller + "MacOS/Uninstall DSL Modem", bundleFile("MacOS/Installer"));
     add(uninstaller + "Resources/Uninstall DSL Modem.rsrc", bundleFile("Resources/Installer.rsrc"));
     add(uninstaller + "Resources/Uninstall.icns", bundleFile("Resources/Uninstall.icns"));

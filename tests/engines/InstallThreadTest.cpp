@@ -50,7 +50,7 @@ void PrintTo(const DriverCase& c, std::ostream* out)
 // The example bundle's driver of that type, as it lies in the extensions folder.
 Tree exampleDriver(const std::string& type)
 {
-    std::string plist = std::string(DSL_SOURCE_DIR) + "/bundle/payload/OSX/Drivers/" + type +
+    std::string plist = std::string(DSL_SOURCE_DIR) + "/bundle/example/OSX/Drivers/" + type +
                         "/DSLModem.kext/Contents/Info.plist";
     return {{"DSLModem.kext", "/"},
             {"DSLModem.kext/Contents", "/"},
@@ -61,7 +61,7 @@ Tree exampleDriver(const std::string& type)
 // extension beside the modem scripts folder, which lies inside it.
 Tree os9Extensions()
 {
-    std::string payload = std::string(DSL_SOURCE_DIR) + "/bundle/payload/OS9/";
+    std::string payload = std::string(DSL_SOURCE_DIR) + "/bundle/example/OS9/";
     return {{"DSL Modem Extension", treetest::readFile(payload + "Drivers/DSL Modem Extension")},
             {"Modem Scripts", "/"},
             {"Modem Scripts/DSL Modem Script", treetest::readFile(payload + "ModemScripts/DSL Modem Script")}};

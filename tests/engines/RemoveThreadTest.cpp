@@ -65,3 +65,28 @@ TEST_P(RemoveThread, RemovesThenMovesTheWizardOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Remove, RemoveThread, ::testing::ValuesIn(removeCases));
+
+TEST(RemoveThread, ItsProgressBarCountsEveryItemItDeletesUpToTheEnd)
+{
+    EngineVolume volume("10.2.8");
+    volume.writeInstallerIni("ProgramFilesDir = DSL Modem\nRemoveDriversOsx = DSLModem.kext\n");
+    for (int file = 0; file < 1000; ++file)
+        treetest::writeFile(volume.applications() + "/DSL Modem/Folder" + std::to_string(file / 100) + "/File" +
+                                std::to_string(file),
+                            "x");
+    treetest::writeFile(volume.drivers() + "/DSLModem.kext/Contents/Info.plist", "x");
+
+    volume.run({"9", "REMOVE"});
+
+    std::vector<std::string> progress;
+    for (const std::string& event : volume.events()) {
+        if (event.rfind("value 1029 ", 0) == 0)
+            progress.push_back(event.substr(11));
+    }
+    // Counted before the removal and met item by item: every tenth is
+    // reached in turn, the last one when the removal is over.
+    std::vector<std::string> tenths = {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
+    EXPECT_EQ(progress, tenths);
+    EXPECT_FALSE(fs::exists(volume.applications() + "/DSL Modem"));
+    EXPECT_EQ(int(Options.state), int(STATE_REMOVE_REBOOT));
+}

@@ -10,6 +10,7 @@
 #include "ui/LMultiPanelView.h"
 #include "ui/LPushButton.h"
 #include "ui/LTextEditView.h"
+#include "ui/qt/ApplicationMenu.h"
 #include "ui/qt/PaneImage.h"
 
 namespace {
@@ -46,7 +47,8 @@ TEST_F(QtDrawingTest, WidgetsFollowThePanes)
     openWindow();
     pass();
     EXPECT_EQ(view().windowTitle(), "Test window");
-    EXPECT_EQ(view().size(), QSize(400, 300));
+    EXPECT_EQ(view().content().size(), QSize(400, 300));
+    EXPECT_EQ(view().size(), QSize(400, 300 + view().menu().height())) << "the menu bar on top of the panes";
     EXPECT_EQ(static_cast<QLabel&>(widgetOf(1011)).text(), "Page one");
     auto& next = static_cast<qtui::MarkedPushButton&>(widgetOf(1051));
     auto& cancel = static_cast<qtui::MarkedPushButton&>(widgetOf(1050));
@@ -93,14 +95,14 @@ TEST_F(QtDrawingTest, PictureLeavesOutExactlyItsTopLeftColourWhenTransparent)
     for (bool transparent : {true, false}) {
         SCOPED_TRACE(transparent ? "transparent" : "opaque");
         openWindow();
-        view().setAutoFillBackground(true);
+        view().content().setAutoFillBackground(true);
         QPalette green = view().palette();
         green.setColor(QPalette::Window, Qt::green);
-        view().setPalette(green);
+        view().content().setPalette(green);
         auto& picture = pane<PicturePane>(1200);
         picture.setPicture(logo(), transparent);
         pass();
-        QImage shot = view().grab().toImage();
+        QImage shot = view().content().grab().toImage();
         const QColor background = transparent ? QColor(Qt::green) : QColor(Qt::white);
         auto at = [&](int h, int v) { return shot.pixelColor(300 + h, 226 + v); };
         EXPECT_EQ(at(0, 0), background);

@@ -33,11 +33,11 @@ void sendKey(QWidget& to, Qt::Key key, const QString& text, bool autoRepeat)
 
 using QtInputTest = QtWindowTest;
 
-TEST_F(QtInputTest, KeysReachHandleKeyPressAsKeyDownEventsAndNothingElse)
+TEST_F(QtInputTest, KeysReachHandleKeyPressAsKeyDownEventsAndTheToolkitPressesNothing)
 {
     const KeyCase cases[] = {
         {Qt::Key_Return, "\r", 13}, {Qt::Key_Enter, "\r", 3}, {Qt::Key_Tab, "\t", 9},
-        {Qt::Key_Escape, "\x1b", 27}, {Qt::Key_A, "a", 'a'},   {Qt::Key_Space, " ", ' '},
+        {Qt::Key_Escape, "\x1b", 27}, {Qt::Key_A, "a", 'a'},  {Qt::Key_Space, " ", ' '},
         {Qt::Key_Down, "", 31},
     };
     openWindow();
@@ -45,16 +45,34 @@ TEST_F(QtInputTest, KeysReachHandleKeyPressAsKeyDownEventsAndNothingElse)
     for (const KeyCase& key : cases) {
         SCOPED_TRACE(key.text);
         window->keys.clear();
-        // Sent to the default button itself: the toolkit would press it.
+        // Sent to the default button itself, which has not the focus: the
+        // toolkit would press it.
         sendKey(widgetOf(1051), key.key, key.text, false);
-        pass();
+        pass(3); // the key, and a click it may have made
         ASSERT_EQ(window->keys.size(), 1u);
         EXPECT_EQ(window->keys[0].what, keyDown);
         EXPECT_EQ(window->keys[0].message & charCodeMask, key.charCode);
     }
     EXPECT_TRUE(window->messages.empty()) << "a key pressed a button by itself";
-    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "a key moved the focus";
     EXPECT_TRUE(window->IsOpen()) << "Escape closed the window";
+    EXPECT_NE(QApplication::focusWidget(), nullptr) << "Tab moves the focus to a control";
+}
+
+TEST_F(QtInputTest, ControlKeysOnlyEverClickThroughTheFramework)
+{
+    openWindow();
+    pass();
+    pane<LPushButton>(1051).Disable();
+    pass();
+    widgetOf(1051).setFocus();
+    EXPECT_FALSE(widgetOf(1051).hasFocus()) << "a disabled button takes no focus";
+    widgetOf(1050).setFocus();
+    sendKey(widgetOf(1050), Qt::Key_Space, " ", false);
+    pass(2);
+    EXPECT_EQ(window->messages, std::vector<MessageT>{1050}) << "Space presses the focused button";
+    sendKey(widgetOf(1050), Qt::Key_Space, " ", true);
+    pass(2);
+    EXPECT_EQ(window->messages, std::vector<MessageT>{1050}) << "a repeated Space presses nothing more";
 }
 
 TEST_F(QtInputTest, AutoRepeatIsMarkedAsSuch)

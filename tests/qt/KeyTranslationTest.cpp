@@ -44,3 +44,23 @@ TEST(MacTextTest, RomanBytesAndLineEnds)
     EXPECT_EQ(qtui::fromMacRoman("a\rb\r\nc\xA9\xFF"), QString::fromUtf8("a\nb\nc©ˇ"));
     EXPECT_EQ(qtui::fromMacRoman(std::string("nul\0x", 5)), QString::fromUtf8("nul").append(QChar(0)).append('x'));
 }
+
+TEST(MacTextTest, ValidUtf8IsReadAsUtf8AndAnythingElseAsMacRoman)
+{
+    struct Case {
+        std::string bytes;
+        const char* shown; // UTF-8
+    };
+    const Case cases[] = {
+        {"\xC3\x9C" "bermodem", "Übermodem"},          // UTF-8
+        {"\x86" "bermodem", "Übermodem"},               // Mac OS Roman
+        {"\xC3\x9C" "ber \x86", "√úber Ü"},             // not valid UTF-8: all of it Mac OS Roman
+        {"\xEF\xBB\xBF" "Lizenz\r\nZeile", "Lizenz\nZeile"}, // a byte order mark is no text
+        {"ab\xC3", "ab√"},                              // a lone lead byte is Mac OS Roman
+        {std::string(252, 'x') + "\xC3\x9C\xC3", ""},     // cut inside a character at 255 bytes
+    };
+    for (const Case& c : cases) {
+        QString expected = *c.shown ? QString::fromUtf8(c.shown) : QString(252, 'x') + QString::fromUtf8("Ü");
+        EXPECT_EQ(qtui::fromMacText(c.bytes), expected) << c.shown;
+    }
+}

@@ -57,7 +57,7 @@ TEST_F(QtScreenshotTest, EveryPageAndAlertIsSavedInOrder)
               (QStringList{"041-earlier-run.png", "042-window128-page1.png", "043-window128-page2.png",
                            "044-alert130.png"}));
     QImage page(QString::fromStdString(folder / "043-window128-page2.png"));
-    EXPECT_EQ(page.size(), QSize(400, 300));
+    EXPECT_EQ(page.size(), view().size());
     QImage alert(QString::fromStdString(folder / "044-alert130.png"));
     EXPECT_EQ(alert.size(), QSize(360, 120));
 }

@@ -28,13 +28,16 @@ void PrintTo(const Road& road, std::ostream* out)
 
 class QtScriptedWalk : public ::testing::TestWithParam<Road> {};
 
-QSize windowSize(const std::string& picture)
+// Whether a picture shows the whole window: its frame, and above the
+// frame of a window (not of an alert) the menu bar.
+bool showsWholeWindow(const QImage& picture, const std::string& name)
 {
-    if (picture.find("window128") != std::string::npos)
-        return {520, 380};
-    if (picture.find("window138") != std::string::npos)
-        return {360, 200};
-    return {400, 140}; // the alert
+    QSize frame = name.find("window128") != std::string::npos   ? QSize(520, 380)
+                  : name.find("window138") != std::string::npos ? QSize(360, 200)
+                                                                : QSize(400, 140);
+    int menuBar = picture.height() - frame.height();
+    bool isAlert = name.find("alert") != std::string::npos;
+    return picture.width() == frame.width() && (isAlert ? menuBar == 0 : menuBar > 15 && menuBar < 40);
 }
 
 } // namespace
@@ -51,12 +54,21 @@ TEST_P(QtScriptedWalk, SavesEveryPanelAndAlertOnTheWay)
 
     QStringList saved = QDir(QString::fromStdString(shots)).entryList({"*.png"}, QDir::Files, QDir::Name);
     std::vector<std::string> names;
-    for (const QString& name : saved)
-        names.push_back(name.toStdString());
-    EXPECT_EQ(names, road.pictures);
+    for (const QString& name : saved) {
+        // Whether the window is drawn while the short installation is halfway
+        // depends on the machine's speed.
+        if (!name.endsWith("-halfway.png"))
+            names.push_back(name.toStdString());
+    }
+    auto withoutNumbers = [](std::vector<std::string> pictures) {
+        for (std::string& picture : pictures)
+            picture = picture.substr(picture.find('-') + 1);
+        return pictures;
+    };
+    EXPECT_EQ(withoutNumbers(names), withoutNumbers(road.pictures));
     for (const std::string& name : names) {
         QImage picture(QString::fromStdString(shots + "/" + name));
-        EXPECT_EQ(picture.size(), windowSize(name)) << name;
+        EXPECT_TRUE(showsWholeWindow(picture, name)) << name << ": " << picture.width() << "x" << picture.height();
     }
     EXPECT_EQ(mac.folder.read("script"), "");
     EXPECT_EQ(mac.lines("quit").size(), mac.processCount());

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "QtWizardRun.h"
 #include "WizardBundle.h"
 #include "app/CPictPane.h"
 #include "app/Options.h"
@@ -21,69 +22,6 @@
 #include "ui/qt/WindowView.h"
 
 namespace {
-
-using Step = std::function<void(qtui::WindowView& wizard)>;
-
-qtui::WindowView* wizardWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* view = dynamic_cast<qtui::WindowView*>(widget);
-        if (view && view->frameworkWindow().GetResourceID() == 128 && view->isVisible())
-            return view;
-    }
-    return nullptr;
-}
-
-Step click(PaneIDT id)
-{
-    return [id](qtui::WindowView& wizard) {
-        QWidget* widget = wizard.widgetOf(wizard.frameworkWindow().FindPaneByID(id));
-        ASSERT_NE(widget, nullptr) << "pane " << id;
-        // On the left edge: where a radio button's circle is.
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
-    };
-}
-
-Step key(Qt::Key code, const char* text)
-{
-    return [code, text](qtui::WindowView& wizard) {
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-        QApplication::sendEvent(&wizard, &press);
-    };
-}
-
-Step closeBox()
-{
-    return [](qtui::WindowView& wizard) { wizard.close(); };
-}
-
-// Runs the wizard of the bundle on the Qt backend and takes the steps one
-// after the other, each on a later pass of the event loop than the one
-// before, on the wizard window as it is then.
-void runWithQt(WizardBundle& bundle, const std::vector<std::string>& arguments, std::vector<Step> steps)
-{
-    ToolboxBackend::Install(std::make_unique<qtui::QtBackend>());
-    std::size_t next = 0;
-    int idleTicks = 0;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        qtui::WindowView* wizard = wizardWindow();
-        if (wizard && next < steps.size()) {
-            steps[next++](*wizard);
-            return;
-        }
-        // Steps done or no window: the wizard should end by itself.
-        if (++idleTicks == 250) {
-            ADD_FAILURE() << "the wizard did not end; steps taken: " << next;
-            LApplication::GetApplication()->SendAEQuit();
-        }
-    });
-    driver.start();
-    bundle.run(arguments);
-    driver.stop();
-    ToolboxBackend::Install(std::make_unique<HeadlessBackend>());
-}
 
 struct Walk {
     const char* name;
@@ -149,7 +87,7 @@ Step checkLogo(bool transparent, LogoCheck& check)
         ASSERT_TRUE(logo->isLoaded());
         const GWorld& picture = *logo->getOffscreen();
         const RGBColor back = logo->getBackColor();
-        QImage shown = wizard.grab().toImage();
+        QImage shown = wizard.content().grab().toImage();
         QColor windowColour = wizard.palette().color(QPalette::Window);
         Rect frame;
         logo->CalcLocalFrameRect(frame);

@@ -8,6 +8,7 @@
 #include "files/Files.h"
 #include "log/ErrorLogger.h"
 #include "system/SystemInfo.h"
+#include "system/Version.h"
 #include "tests/system/InstallerBundle.h"
 #include "text/IniLookup.h"
 
@@ -60,7 +61,7 @@ TEST(SystemInfo, ReportsTheMachineOnePropertyALine)
         std::vector<std::string> lines = linesOf(bundle.log());
         ASSERT_EQ(lines.size(), 9u) << bundle.log();
         EXPECT_EQ(lines[0], "InstApp->" + std::string(53, '*'));
-        EXPECT_EQ(lines[1], "InstApp->Installer Version: 1.0.12");
+        EXPECT_EQ(lines[1], std::string("InstApp->Installer Version: ") + INSTALLER_VERSION);
         EXPECT_EQ(lines[2], c.versionLine);
         const char* prefixes[] = {"Processor Type: ", "Processor clock speed: ", "Bus clock speed: ", "Carbon Version: ",
                                   "Physical RAM: ", "Logical RAM: "};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WriteFile.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "ui/ActionScript.h"
 
@@ -33,6 +34,7 @@ TEST(ActionScript, ParsesEveryActionAndRefusesOthers)
     for (const Case& c : actions) {
         std::optional<InputEvent> input = ActionScript::parse(c.line);
         ASSERT_TRUE(input) << c.line;
+        EXPECT_EQ(ActionScript::format(*input), c.line) << "recorded as it is written";
         EXPECT_EQ(input->kind, c.kind) << c.line;
         SInt32 number = c.kind == InputEvent::Kind::Click ? input->paneID
                         : c.kind == InputEvent::Kind::Key ? SInt32(input->event.message)
@@ -44,4 +46,16 @@ TEST(ActionScript, ParsesEveryActionAndRefusesOthers)
     }
     for (const char* wrong : {"click", "click x", "key space", "press 3", "quit now", "command 1 2"})
         EXPECT_FALSE(ActionScript::parse(wrong)) << wrong;
+}
+
+TEST(ActionScript, RecordsInputThatAnActionStandsForAndNothingElse)
+{
+    TempFolder folder;
+    ScopedEnv env;
+    env.set("PLATFORM_RECORD", folder / "recorded");
+    InputEvent repeated = InputEvent::key(13, autoKey);
+    for (const InputEvent& input : {InputEvent::click(1005), InputEvent::key(' '), InputEvent::key(31), repeated,
+                                    InputEvent::menuCommand(cmd_About), InputEvent::key(27)})
+        ActionScript::record(input);
+    EXPECT_EQ(folder.read("recorded"), "click 1005\ncommand 1\nkey escape\n");
 }

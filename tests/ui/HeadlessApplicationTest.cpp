@@ -159,12 +159,12 @@ TEST_F(HeadlessApplication, ScriptActionsReachThePanesAndTheEndOfTheScriptQuits)
     EXPECT_EQ(folder.read("script"), "");
 }
 
-TEST_F(HeadlessApplication, AQuitWhileAWorkerRunsWaitsForTheWorkerToEnd)
+TEST_F(HeadlessApplication, AQuitTheProgramSendsWhileAWorkerRunsWaitsForTheWorkerToEnd)
 {
     writeFile(folder, "script", "");
     UMainThread mainThread;
     TestApp app;
-    app.PostInput(InputEvent::menuCommand(cmd_Quit));
+    app.SendAEQuit();
     (new Worker)->Resume();
     app.Run();
     std::vector<std::string> events = transcript();
@@ -172,6 +172,20 @@ TEST_F(HeadlessApplication, AQuitWhileAWorkerRunsWaitsForTheWorkerToEnd)
     EXPECT_EQ(events[events.size() - 3], "worker done");
     EXPECT_EQ(events[events.size() - 2], "quit");
     EXPECT_EQ(events.back(), "window-close 200");
+}
+
+TEST_F(HeadlessApplication, AQuitAPersonAsksForWhileAWorkerRunsIsRefused)
+{
+    writeFile(folder, "script", "click 12\n");
+    UMainThread mainThread;
+    TestApp app;
+    app.PostInput(InputEvent::menuCommand(cmd_Quit));
+    (new Worker)->Resume();
+    app.Run();
+    // Refused, so the run goes on to the script's action after the work.
+    std::vector<std::string> expected = {"window-open 200", "quit-refused", "worker done", "value 12 1",
+                                         "value 11 0", "quit", "window-close 200"};
+    EXPECT_EQ(transcript(), expected);
 }
 
 TEST_F(HeadlessApplication, WithoutAResourceFileTheLayoutsComeFromTheExecutablesResourceFork)

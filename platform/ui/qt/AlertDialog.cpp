@@ -15,7 +15,9 @@
 #include "ui/LStream.h"
 #include "ui/LayoutParser.h"
 #include "ui/qt/MacText.h"
+#include "ui/qt/ButtonRows.h"
 #include "ui/qt/PaneWidgets.h"
+#include "ui/qt/WindowView.h"
 
 namespace qtui {
 
@@ -51,7 +53,7 @@ QLabel* noteIcon(QWidget* parent)
 AlertDialog::AlertDialog(SInt16 alertID, const std::string& text)
 {
     setModal(true);
-    QString shown = fromMacRoman(text);
+    QString shown = fromMacText(text);
     std::optional<LayoutNode> layout = alertLayout(alertID);
     if (layout) {
         try {
@@ -68,16 +70,17 @@ AlertDialog::AlertDialog(SInt16 alertID, const std::string& text)
 void AlertDialog::buildFromLayout(const LayoutNode& layout, const QString& text)
 {
     LStream window(layout);
-    setWindowTitle(fromMacRoman(window.text("text")).replace("^0", text));
+    QString title = fromMacText(window.text("text")).replace("^0", text);
+    setWindowTitle(title.isEmpty() ? programCaption() : title);
     QRect frame = frameOf(window);
     setFixedSize(frame.size());
     noteIcon(this)->setGeometry(12, 12, noteIconSize, noteIconSize);
     for (const LayoutNode& item : layout.children) {
         LStream stream(item);
-        QString itemText = fromMacRoman(stream.text("text")).replace("^0", text);
+        QString itemText = fromMacText(stream.text("text")).replace("^0", text);
         if (item.classID == LPushButton::class_ID) {
             auto* button = new MarkedPushButton(this);
-            button->setText(itemText);
+            button->setLabel(itemText);
             button->setMarked(stream.has("default"));
             button->setGeometry(frameOf(stream));
             connect(button, &QPushButton::clicked, this, &QDialog::accept);
@@ -87,12 +90,15 @@ void AlertDialog::buildFromLayout(const LayoutNode& layout, const QString& text)
             caption->setTextFormat(Qt::PlainText);
             caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             caption->setGeometry(frameOf(stream));
+            caption->setAccessibleName(itemText);
         }
     }
+    fitButtonRows(*this);
 }
 
 void AlertDialog::buildPlain(const QString& text)
 {
+    setWindowTitle(programCaption());
     auto* rows = new QVBoxLayout(this);
     auto* message = new QHBoxLayout;
     message->addWidget(noteIcon(this), 0, Qt::AlignTop);
@@ -103,7 +109,7 @@ void AlertDialog::buildPlain(const QString& text)
     message->addWidget(caption, 1);
     rows->addLayout(message);
     auto* ok = new MarkedPushButton(this);
-    ok->setText("OK");
+    ok->setLabel("OK");
     ok->setMarked(true);
     ok->setMinimumWidth(90);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

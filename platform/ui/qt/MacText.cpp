@@ -1,5 +1,7 @@
 #include "ui/qt/MacText.h"
 
+#include <QStringDecoder>
+
 namespace qtui {
 
 namespace {
@@ -18,23 +20,64 @@ constexpr char16_t upperHalf[128] = {
     0x02DB, 0x02C7,
 };
 
+bool isAscii(const std::string& bytes)
+{
+    for (char byte : bytes) {
+        if (UInt8(byte) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The bytes without a UTF-8 sequence cut short at their end: a text set as
+// a length-prefixed string is cut at 255 bytes, which may fall inside a
+// character. A text of another length is taken as it is.
+std::string withoutCutCharacter(const std::string& bytes)
+{
+    constexpr std::size_t kLengthPrefixedLimit = 255;
+    if (bytes.size() != kLengthPrefixedLimit)
+        return bytes;
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        auto byte = UInt8(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for the lead byte
+        std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
+    }
+    return bytes;
+}
+
+// CR and CR LF as the one line end LF.
+QString withLineFeeds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    return text;
+}
+
 } // namespace
+
+QString fromMacText(const std::string& bytes)
+{
+    if (isAscii(bytes))
+        return fromMacRoman(bytes);
+    std::string whole = withoutCutCharacter(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(whole.data(), qsizetype(whole.size())));
+    if (utf8.hasError())
+        return fromMacRoman(bytes);
+    if (text.startsWith(QChar(0xFEFF))) // the mark some editors put at the start of a UTF-8 file
+        text.remove(0, 1);
+    return withLineFeeds(text);
+}
 
 QString fromMacRoman(const std::string& bytes)
 {
     QString text;
     text.reserve(qsizetype(bytes.size()));
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        auto byte = UInt8(bytes[at]);
-        if (byte == '\r') {
-            text += QChar('\n');
-            if (at + 1 < bytes.size() && bytes[at + 1] == '\n')
-                ++at;
-        } else {
-            text += byte < 0x80 ? QChar(byte) : QChar(upperHalf[byte - 0x80]);
-        }
-    }
-    return text;
+    for (char byte : bytes)
+        text += UInt8(byte) < 0x80 ? QChar(UInt8(byte)) : QChar(upperHalf[UInt8(byte) - 0x80]);
+    return withLineFeeds(text);
 }
 
 std::optional<UInt8> toMacRoman(QChar character)

@@ -1,6 +1,9 @@
 #pragma once
-// Texts of the emulated machine are bytes in Mac OS Roman with lines ended
-// by CR; Qt shows Unicode with LF.
+// Texts of the emulated machine are bytes with lines ended by CR. Files
+// written on a Mac hold Mac OS Roman; files written elsewhere today hold
+// UTF-8. A text that is valid UTF-8 is shown as UTF-8, any other as Mac OS
+// Roman: a Mac OS Roman text with letters beyond ASCII is almost never valid
+// UTF-8, so the two are told apart by the bytes alone.
 
 #include <QString>
 
@@ -11,7 +14,10 @@
 
 namespace qtui {
 
-// The bytes as Unicode; CR and CR LF end lines.
+// The bytes as Unicode, read as UTF-8 when they are valid UTF-8, else as
+// Mac OS Roman; CR and CR LF end lines.
+QString fromMacText(const std::string& bytes);
+// The bytes as Mac OS Roman; CR and CR LF end lines.
 QString fromMacRoman(const std::string& bytes);
 // The Mac OS Roman byte of a character, or nothing when it has none.
 std::optional<UInt8> toMacRoman(QChar character);

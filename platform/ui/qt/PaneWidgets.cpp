@@ -8,11 +8,13 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 
 #include <typeinfo>
 
 #include "ui/LCaption.h"
 #include "ui/LMultiPanelView.h"
+#include "ui/LProgressBar.h"
 #include "ui/LPushButton.h"
 #include "ui/LRadioButton.h"
 #include "ui/LTextEditView.h"
@@ -24,6 +26,10 @@ namespace qtui {
 namespace {
 
 constexpr int markWidth = 3;
+// Text is measured in whole pixels but drawn in fractions of one: a label
+// measured as fitting exactly may be a little wider.
+constexpr int textSlack = 2;
+constexpr int barHeight = 18;
 
 // A pane of a class the backend does not know draws itself (the logo).
 bool drawsItself(const LPane& pane)
@@ -45,7 +51,8 @@ QPlainTextEdit* makeTextView(QWidget* parent)
 {
     auto* view = new QPlainTextEdit(parent);
     view->setReadOnly(true);
-    view->setFocusPolicy(Qt::NoFocus);
+    // It takes the focus (Tab) so that its keys scroll it.
+    view->setFocusPolicy(Qt::StrongFocus);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -66,7 +73,7 @@ QWidget* makeRadioButton(LRadioButton& radio, QWidget* parent, const PostInput& 
 {
     auto* widget = new QRadioButton(parent);
     widget->setAutoExclusive(false);
-    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setFocusPolicy(Qt::StrongFocus);
     LWindow* window = radio.GetWindow();
     PaneIDT id = radio.GetPaneID();
     QObject::connect(widget, &QRadioButton::clicked, widget, [widget, post, id, window] {
@@ -80,7 +87,7 @@ QWidget* makeRadioButton(LRadioButton& radio, QWidget* parent, const PostInput& 
 
 void followText(LTextEditView& pane, QPlainTextEdit& view)
 {
-    QString text = fromMacRoman(pane.GetText());
+    QString text = fromMacText(pane.GetText());
     if (view.toPlainText() != text) {
         int scrolled = view.verticalScrollBar()->value();
         view.setPlainText(text);
@@ -90,12 +97,26 @@ void followText(LTextEditView& pane, QPlainTextEdit& view)
 
 void followCaption(const LCaption& caption, const QString& text, QLabel& label)
 {
-    label.setText(text);
     QFont font = QApplication::font();
     if (caption.GetFontSize() > 0)
         font.setPointSize(caption.GetFontSize());
     font.setBold(caption.IsBold());
     label.setFont(font);
+    QString shown = fittedText(text, font, label.contentsRect().size());
+    label.setText(shown);
+    label.setToolTip(shown == text ? QString() : text);
+    label.setAccessibleName(text);
+}
+
+void followProgress(const LProgressBar& pane, ProgressWidget& widget)
+{
+    QProgressBar& bar = widget.bar();
+    bar.setMaximum(pane.GetMaxValue());
+    bar.setValue(pane.GetValue());
+    QString item = fromMacText(pane.GetItemName());
+    QFontMetrics metrics(widget.item().font());
+    widget.item().setText(metrics.elidedText(item, Qt::ElideMiddle, widget.width()));
+    bar.setAccessibleDescription(item);
 }
 
 void followFrame(LPane& pane, QWidget& widget)
@@ -131,10 +152,46 @@ void PaneCanvas::paintEvent(QPaintEvent* /*event*/)
 MarkedPushButton::MarkedPushButton(QWidget* parent)
     : QPushButton(parent)
 {
-    // Return, Enter and Space are the wizard's to decide.
+    // Return and Enter are the wizard's to decide, never the toolkit's
+    // default button's. The button takes the focus (Tab); Space presses the
+    // focused button through the framework (see ControlKeys).
     setAutoDefault(false);
     setDefault(false);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void MarkedPushButton::setLabel(const QString& text)
+{
+    fullLabel = text;
+    setAccessibleName(text);
+    fitLabel();
+}
+
+QSize MarkedPushButton::fullSizeHint() const
+{
+    ensurePolished(); // the style's font and margins, also before the button is first shown
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = fullLabel;
+    QSize textSize = fontMetrics().size(Qt::TextShowMnemonic, fullLabel);
+    QSize size = style()->sizeFromContents(QStyle::CT_PushButton, &option, textSize, this);
+    return size + QSize(2 * (markWidth + 1) + textSlack, 0);
+}
+
+void MarkedPushButton::fitLabel()
+{
+    int padding = fullSizeHint().width() - textSlack - fontMetrics().horizontalAdvance(fullLabel);
+    int room = width() - padding;
+    QString shown = fontMetrics().elidedText(fullLabel, Qt::ElideRight, std::max(room, 0));
+    if (text() != shown)
+        setText(shown);
+    setToolTip(shown == fullLabel ? QString() : fullLabel);
+}
+
+void MarkedPushButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    fitLabel();
 }
 
 void MarkedPushButton::setMarked(bool mark)
@@ -166,8 +223,50 @@ void MarkedPushButton::paintEvent(QPaintEvent* event)
     style()->drawControl(QStyle::CE_PushButton, &option, &inner, this);
 }
 
+ProgressWidget::ProgressWidget(QWidget* parent)
+    : QWidget(parent), progress(new QProgressBar(this)), itemName(new QLabel(this))
+{
+    progress->setTextVisible(false);
+    itemName->setTextFormat(Qt::PlainText);
+}
+
+void ProgressWidget::resizeEvent(QResizeEvent* /*event*/)
+{
+    progress->setGeometry(0, 0, width(), barHeight);
+    itemName->setGeometry(0, barHeight + 4, width(), std::max(0, height() - barHeight - 4));
+}
+
+QString fittedText(const QString& text, const QFont& font, const QSize& box)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    int lastStart = -1;
+    bool fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        if (lastStart >= 0 && height + line.height() > box.height()) {
+            fits = false;
+            break;
+        }
+        lastStart = line.textStart();
+        height += line.height();
+    }
+    layout.endLayout();
+    if (fits)
+        return text;
+    // The last line that shows takes the rest of the text, cut to its width.
+    QString rest = text.mid(lastStart).replace('\n', ' ');
+    return text.left(lastStart) + QFontMetrics(font).elidedText(rest, Qt::ElideRight, box.width());
+}
+
 QWidget* makePaneWidget(LPane& pane, QWidget* parent, const PostInput& post)
 {
+    if (dynamic_cast<LProgressBar*>(&pane))
+        return new ProgressWidget(parent);
     if (auto* button = dynamic_cast<LPushButton*>(&pane))
         return makePushButton(*button, parent, post);
     if (auto* radio = dynamic_cast<LRadioButton*>(&pane))
@@ -183,15 +282,18 @@ void followPane(LPane& pane, QWidget& widget)
 {
     followFrame(pane, widget);
     widget.setEnabled(pane.IsEnabled());
-    QString text = fromMacRoman(pane.DescriptorText());
+    QString text = fromMacText(pane.DescriptorText());
     if (auto* button = dynamic_cast<LPushButton*>(&pane)) {
         auto& shown = static_cast<MarkedPushButton&>(widget);
-        shown.setText(text);
+        shown.setLabel(text);
         shown.setMarked(button->IsDefaultButton());
     } else if (auto* radio = dynamic_cast<LRadioButton*>(&pane)) {
         auto& shown = static_cast<QRadioButton&>(widget);
         shown.setText(text);
+        shown.setAccessibleName(text);
         shown.setChecked(radio->GetValue() != 0);
+    } else if (auto* progress = dynamic_cast<LProgressBar*>(&pane)) {
+        followProgress(*progress, static_cast<ProgressWidget&>(widget));
     } else if (auto* textView = dynamic_cast<LTextEditView*>(&pane)) {
         followText(*textView, static_cast<QPlainTextEdit&>(widget));
     } else if (auto* caption = dynamic_cast<LCaption*>(&pane)) {

@@ -4,6 +4,8 @@
 // a widget only shows it. Clicks are handed to `post` as the framework's
 // click input; the widget never changes its own state on a click.
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 
@@ -31,19 +33,48 @@ private:
     bool drawsItself;
 };
 
-// A push button that draws the default mark as a ring around itself.
+// A push button that draws the default mark as a ring around itself. Its
+// label is cut with an ellipsis when the button is narrower than the label.
 class MarkedPushButton : public QPushButton {
 public:
     explicit MarkedPushButton(QWidget* parent);
     void setMarked(bool marked);
     bool isMarked() const { return marked; }
 
+    void setLabel(const QString& text);
+    const QString& label() const { return fullLabel; }
+    // The size that shows the whole label.
+    QSize fullSizeHint() const;
+    // Shows as much of the label as the present width holds.
+    void fitLabel();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool marked = false;
+    QString fullLabel;
 };
+
+// A progress bar with the name of the item being worked on beneath it.
+class ProgressWidget : public QWidget {
+public:
+    explicit ProgressWidget(QWidget* parent);
+    QProgressBar& bar() const { return *progress; }
+    QLabel& item() const { return *itemName; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QProgressBar* progress;
+    QLabel* itemName;
+};
+
+// The text as it fits a box of the size in the font: whole when it does,
+// else cut after the last line that fits and ended with an ellipsis.
+QString fittedText(const QString& text, const QFont& font, const QSize& box);
 
 // A new widget for the pane inside parent.
 QWidget* makePaneWidget(LPane& pane, QWidget* parent, const PostInput& post);

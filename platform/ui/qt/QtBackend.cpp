@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -17,9 +20,12 @@
 #include "ui/ActionScript.h"
 #include "ui/HeadlessBackend.h"
 #include "ui/LApplication.h"
+#include "ui/LProgressBar.h"
 #include "ui/LThread.h"
 #include "ui/LWindow.h"
 #include "ui/qt/AlertDialog.h"
+#include "ui/qt/ApplicationMenu.h"
+#include "ui/qt/ControlKeys.h"
 #include "ui/qt/KeyTranslation.h"
 #include "ui/qt/WindowView.h"
 
@@ -37,8 +43,8 @@ void ensureApplication()
     // Qt keeps argc and argv for the whole run; the application object
     // lives until the process ends.
     static int argc = 1;
-    static char name[] = "Installer";
-    static char* argv[] = {name, nullptr};
+    static std::string name = applicationName().toStdString();
+    static char* argv[] = {name.data(), nullptr};
     auto* application = new QApplication(argc, argv);
     application->setQuitOnLastWindowClosed(false);
     if (QStyle* fusion = QStyleFactory::create("Fusion"))
@@ -93,10 +99,17 @@ WindowView* QtBackend::viewOf(const LWindow& window) const
 void QtBackend::WindowShown(LWindow& window)
 {
     std::unique_ptr<WindowView>& view = views[&window];
-    if (!view)
+    bool opened = !view;
+    if (opened)
         view = std::make_unique<WindowView>(window, [this](const InputEvent& input) { post(input); });
     std::string shown = view->follow();
     view->show();
+    // A window opens with no control focused, so that the first Tab reaches
+    // its first control whenever the window system activates it: the
+    // activation gives the focus back to the window itself instead of
+    // choosing a control of its own.
+    if (opened)
+        view->setFocus(Qt::ActiveWindowFocusReason);
     if (QGuiApplication::platformName() != "offscreen") {
         view->raise();
         view->activateWindow();
@@ -110,11 +123,15 @@ void QtBackend::WindowClosed(LWindow& window)
     views.erase(&window);
 }
 
-void QtBackend::PaneChanged(LPane& /*pane*/)
+void QtBackend::PaneChanged(LPane& pane)
 {
     // The views follow when the loop next comes round: a panel sets its
     // page, title, texts and buttons one after the other.
     windowsChanged = true;
+    // A picture of a long piece of work halfway through, once per bar.
+    if (auto* bar = dynamic_cast<LProgressBar*>(&pane); bar && screenshots.enabled() && bar->GetPercent() >= 50 &&
+                                                       bar->GetPercent() < 100 && halfwayTaken.insert(bar).second)
+        halfway = bar;
 }
 
 void QtBackend::followWindows()
@@ -126,7 +143,13 @@ void QtBackend::followWindows()
         std::string shown = view->follow();
         if (!shown.empty() && view->isVisible())
             screenshots.take(*view, shown);
+        // Only while the bar is still short of its end: a short piece of work
+        // may be over before the window is drawn again.
+        QWidget* bar = halfway && halfway->GetWindow() == window ? view->widgetOf(halfway) : nullptr;
+        if (bar && halfway->GetPercent() < 100 && bar->isVisible())
+            screenshots.take(*view, "window" + std::to_string(window->GetResourceID()) + "-halfway");
     }
+    halfway = nullptr;
 }
 
 void QtBackend::WaitNextEvent(LApplication& application, UInt32 ticks)
@@ -144,8 +167,10 @@ void QtBackend::WaitNextEvent(LApplication& application, UInt32 ticks)
 
 void QtBackend::waitForInput(int milliseconds)
 {
+    posted = false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (milliseconds <= 0)
+    // Input that came meanwhile is taken at once, before any more input.
+    if (milliseconds <= 0 || posted)
         return;
     QEventLoop loop;
     QTimer tick;
@@ -196,6 +221,7 @@ void QtBackend::post(const InputEvent& input)
 {
     if (LApplication* application = LApplication::GetApplication())
         application->PostInput(input);
+    posted = true;
     if (waiting)
         waiting->quit();
 }
@@ -206,27 +232,67 @@ bool QtBackend::isOurs(QObject* object) const
     return widget && dynamic_cast<WindowView*>(widget->window());
 }
 
-LWindow& QtBackend::windowOf(QObject* object) const
+WindowView& QtBackend::windowViewOf(QObject* object) const
 {
-    return static_cast<WindowView*>(static_cast<QWidget*>(object)->window())->frameworkWindow();
+    return *static_cast<WindowView*>(static_cast<QWidget*>(object)->window());
+}
+
+void QtBackend::QuitRefused()
+{
+    // Said beside the window, without stopping the work behind it.
+    if (!refusal) {
+        refusal = new QMessageBox(QMessageBox::Information, programCaption(),
+                                  "The work in progress cannot be stopped. Please wait until it has finished.",
+                                  QMessageBox::Ok);
+        refusal->setAttribute(Qt::WA_DeleteOnClose);
+        refusal->setModal(false);
+    }
+    refusal->show();
+    refusal->raise();
+    screenshots.take(*refusal, "quit-refused");
+}
+
+void QtBackend::takeMenuPicture(QMenu& menu)
+{
+    auto* view = dynamic_cast<WindowView*>(menu.parentWidget() ? menu.parentWidget()->window() : nullptr);
+    if (!view || !screenshots.enabled())
+        return;
+    // The window with the menu open over it, as a person sees them.
+    QPixmap picture = view->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(menu.mapToGlobal(QPoint(0, 0)) - view->mapToGlobal(QPoint(0, 0)), menu.grab());
+    painter.end();
+    screenshots.save(picture, "window" + std::to_string(view->frameworkWindow().GetResourceID()) + "-menu");
 }
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event)
 {
     QEvent::Type type = event->type();
+    if (type == QEvent::Show) {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            QTimer::singleShot(0, menu, [this, menu] { takeMenuPicture(*menu); });
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     if (!isOurs(watched))
         return false;
-    // Every key of a wizard window is the framework's: no focus moves, no
-    // default button or Escape handling of the toolkit's own.
+    // Every key of a wizard window is the framework's: a key-down event for
+    // its HandleKeyPress, or the command of a menu item's shortcut. Beside
+    // that the keys reach the controls (focus, Space, scrolling), but never
+    // the toolkit's default button or Escape handling.
     if (type == QEvent::KeyPress) {
-        if (std::optional<EventRecord> key = keyDownEvent(static_cast<QKeyEvent&>(*event))) {
+        auto& pressed = static_cast<QKeyEvent&>(*event);
+        WindowView& view = windowViewOf(watched);
+        if (view.menu().takeShortcut(pressed))
+            return true;
+        if (std::optional<EventRecord> key = keyDownEvent(pressed)) {
             InputEvent input = InputEvent::key(UInt8(key->message & charCodeMask), key->what);
             input.event.modifiers = key->modifiers;
-            input.window = &windowOf(watched);
+            input.window = &view.frameworkWindow();
             post(input);
         }
+        actOnControlKey(view, pressed);
     }
     return true;
 }

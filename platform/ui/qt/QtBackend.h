@@ -8,12 +8,15 @@
 // The action script is taken as in the headless backend (on a screen at a
 // pace a person can follow); while it runs, an alert is dismissed at once,
 // and once it has run out the windows are the user's. With
-// PLATFORM_SCREENSHOTS a PNG is saved after every page change and alert.
+// PLATFORM_SCREENSHOTS a PNG is saved after every page change and alert,
+// when the application menu opens and when a progress bar passes halfway.
 
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "ui/Events.h"
@@ -21,6 +24,9 @@
 #include "ui/qt/Screenshots.h"
 
 class QEventLoop;
+class LProgressBar;
+class QMenu;
+class QMessageBox;
 
 namespace qtui {
 
@@ -36,6 +42,7 @@ public:
     void WindowShown(LWindow& window) override;
     void WindowClosed(LWindow& window) override;
     void PaneChanged(LPane& pane) override;
+    void QuitRefused() override;
 
     // The real window of a framework window, or null when it is not shown.
     WindowView* viewOf(const LWindow& window) const;
@@ -52,16 +59,21 @@ private:
     void post(const InputEvent& input);
     bool takeScriptAction(LApplication& application);
     void waitForInput(int milliseconds);
+    void takeMenuPicture(QMenu& menu);
     bool isOurs(QObject* object) const;
-    // The framework window of a widget of ours.
-    LWindow& windowOf(QObject* object) const;
+    // The window of a widget of ours.
+    WindowView& windowViewOf(QObject* object) const;
 
     std::map<const LWindow*, std::unique_ptr<WindowView>> views;
     Screenshots screenshots;
     QEventLoop* waiting = nullptr;
+    bool posted = false;
     bool scripted = false;
     std::chrono::steady_clock::time_point lastScriptAction{};
     bool windowsChanged = false;
+    QPointer<QMessageBox> refusal;
+    std::set<const LPane*> halfwayTaken;
+    LProgressBar* halfway = nullptr; // a bar that has just passed halfway
 };
 
 } // namespace qtui

@@ -23,12 +23,17 @@ int Screenshots::nextNumber() const
 
 bool Screenshots::take(QWidget& widget, const std::string& what)
 {
+    return enabled() && save(widget.grab(), what);
+}
+
+bool Screenshots::save(const QPixmap& picture, const std::string& what)
+{
     if (!enabled())
         return false;
     QDir().mkpath(QString::fromStdString(folder));
     QString name = QString("%1-%2.png").arg(nextNumber(), 3, 10, QChar('0')).arg(QString::fromStdString(what));
     QString path = QDir(QString::fromStdString(folder)).filePath(name);
-    if (widget.grab().save(path, "PNG"))
+    if (picture.save(path, "PNG"))
         return true;
     std::fprintf(stderr, "Could not save the screenshot %s\n", path.toLocal8Bit().constData());
     return false;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+class QPixmap;
 class QWidget;
 
 namespace qtui {
@@ -17,6 +18,8 @@ public:
     // Saves a picture of the widget named after `what`; false when the
     // picture could not be written (a message then goes to stderr).
     bool take(QWidget& widget, const std::string& what);
+    // Saves a picture already taken.
+    bool save(const QPixmap& picture, const std::string& what);
 
 private:
     int nextNumber() const;

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "EmulatedMac.h"
+#include "VendorSources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// A picture of the given size in one colour, as a PNG file.
+std::string pngOf(std::size_t width, std::size_t height)
+{
+    static bool initialized = (Magick::InitializeMagick(nullptr), true);
+    (void)initialized;
+    Magick::Image picture(Magick::Geometry(width, height), Magick::Color("blue"));
+    picture.magick("PNG");
+    Magick::Blob blob;
+    picture.write(&blob);
+    return std::string(static_cast<const char*>(blob.data()), blob.length());
+}
+
+} // namespace
+
+TEST(Builder, MakesABundleThatInstallsAndRemovesOnAnEmulatedMac)
+{
+    VendorSources sources;
+    ASSERT_EQ(sources.build(quoted(sources.path()) + " " + quoted(sources.bundle())), 0) << sources.errors;
+    EXPECT_EQ(sources.errors, "");
+
+    EmulatedMac mac("10.2.8", "volume", sources.bundle());
+    mac.run(mac.installer(), {}, "click 1051\nclick 1051\nclick 1051\n");
+    EXPECT_EQ(mac.lines("page "), (Events{"page 1", "page 2", "page 3", "page 4"}));
+    EXPECT_EQ(mac.lines("alert"), Events{}); // the logo and the licence loaded
+    EXPECT_EQ(mac.lines("caption"), (Events{"caption \"Acme CAPTION\"", "caption \"Acme CAPTION\""}));
+    EXPECT_EQ(mac.lines("insert 1002"), (Events{"insert 1002 \"Line one\\rLine two\\r\""}));
+    EXPECT_TRUE(mac.exists("Applications/Acme Modem/Acme Control"));
+    EXPECT_TRUE(mac.exists("System/Library/Extensions/AcmeModem.kext/Contents/Info.plist"));
+    std::string uninstaller = "Applications/Acme Modem/Uninstall Acme.app/Contents";
+    ASSERT_TRUE(mac.exists(uninstaller + "/MacOS/Uninstall Acme"));
+    std::string plist = mac.folder.read("volume/" + uninstaller + "/Info.plist");
+    EXPECT_TRUE(contains(plist, "<key>CFBundleName</key>\n\t<string>Uninstall Acme</string>")) << plist;
+    EXPECT_TRUE(contains(plist, "<key>CFBundleExecutable</key>\n\t<string>Uninstall Acme</string>")) << plist;
+    EXPECT_TRUE(contains(plist, "<key>CFBundleIconFile</key>\n\t<string>Uninstall.icns</string>")) << plist;
+
+    fs::remove(mac.folder / "transcript");
+    mac.run(mac.volume() + "/" + uninstaller + "/MacOS/Uninstall Acme", {}, "click 1051\nclick 1051\n");
+    EXPECT_EQ(mac.lines("page "), (Events{"page 6", "page 7", "page 8"}));
+    EXPECT_FALSE(mac.exists("Applications/Acme Modem"));
+    EXPECT_FALSE(mac.exists("System/Library/Extensions/AcmeModem.kext"));
+}
+
+TEST(Builder, RefusesToReplaceAnExistingItem)
+{
+    VendorSources sources;
+    sources.write("../Acme Installer.app/kept", "the vendor's own file");
+    EXPECT_EQ(sources.build(quoted(sources.path()) + " " + quoted(sources.bundle())), 1);
+    EXPECT_TRUE(contains(sources.errors, "already exists")) << sources.errors;
+    EXPECT_EQ(sources.folder.read("Acme Installer.app/kept"), "the vendor's own file");
+}
+
+struct SourceCase {
+    const char* name;
+    std::function<void(VendorSources&)> spoil;
+    int status;
+    std::string message;
+};
+
+void PrintTo(const SourceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BuilderChecks : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(BuilderChecks, SaysWhereAndWhatAndMakesNoBundleOnAnError)
+{
+    const SourceCase& c = GetParam();
+    VendorSources sources;
+    c.spoil(sources);
+    int status = sources.build(quoted(sources.path()) + " " + quoted(sources.bundle()));
+    EXPECT_EQ(status, c.status) << sources.errors;
+    std::string expected = c.message;
+    for (std::size_t at; (at = expected.find("<sources>")) != std::string::npos;)
+        expected.replace(at, 9, sources.path());
+    EXPECT_TRUE(contains(sources.errors, expected)) << "expected: " << expected << "\ngot:\n" << sources.errors;
+    EXPECT_EQ(fs::exists(sources.bundle()), c.status == 0);
+}
+
+const std::string ini = "<sources>/InstallerFiles/Installer.ini:";
+const std::string strings = "<sources>/InstallerFiles/Strings.ini:";
+
+INSTANTIATE_TEST_SUITE_P(
+    SourceFolders, BuilderChecks,
+    ::testing::Values(
+        SourceCase{"UnknownKey", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "DriverType", "DriverTyp"); },
+                   1, ini + "3: error: DriverTyp is not a key the installer reads; did you mean DriverType?"},
+        SourceCase{"MissingKey", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "ProgramFilesDir = Acme Modem\n", ""); },
+                   1, ini + "1: error: ProgramFilesDir is missing from [SystemInfo]"},
+        SourceCase{"LowerCaseDriverType", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= LAN", "= lan"); },
+                   1, ini + "3: error: DriverType is \"lan\": it must be LAN or WAN, in capitals"},
+        SourceCase{"CrLfLineEnds", [](VendorSources& s) {
+                       std::string text = s.read("InstallerFiles/Installer.ini");
+                       for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+                           text.insert(at, "\r");
+                       s.write("InstallerFiles/Installer.ini", text);
+                       s.replace("InstallerFiles/Installer.ini", "= LAN", "= lan"); },
+                   1, ini + "3: error: DriverType is \"lan\""},
+        SourceCase{"ProgramFolderAsAPath", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= Acme Modem", "= :Utilities:Acme"); },
+                   1, ini + "6: error: ProgramFilesDir must be a plain name, but it holds \":\""},
+        SourceCase{"ProgramFolderClimbing", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= Acme Modem", "= .."); },
+                   1, ini + "6: error: ProgramFilesDir must be a plain name"},
+        SourceCase{"LanguageWithoutItsSection", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "English", "German"); },
+                   1, ini + "2: error: Language is \"German\", but <sources>/InstallerFiles/Strings.ini has no [German] section"},
+        SourceCase{"TextOver255Bytes", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "Acme INSTALL_STR", std::string(300, 'x')); },
+                   1, strings + "18: error: INSTALL_STR is 300 bytes long; a text may hold at most 255"},
+        SourceCase{"TextCutAtEquals", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "Acme NEXT", "Next => go"); },
+                   1, strings + "6: error: the value of NEXT holds \"=\", which ends it: the installer reads only \"Next\""},
+        SourceCase{"MissingText", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "CANCEL = Acme CANCEL\n", ""); },
+                   1, strings + "1: error: CANCEL is missing from [English]"},
+        SourceCase{"UnknownText", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "FINISH", "FINSH"); },
+                   1, strings + "8: error: FINSH is not a text the installer shows; did you mean FINISH?"},
+        SourceCase{"UninstallerNamedAsAPath", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "= Uninstall Acme", "= ::Evil"); },
+                   1, strings + "36: error: UNINSTALL names the uninstaller bundle and must be a plain name"},
+        SourceCase{"MissingDriverFolder", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "Osx2DriverDir = Drivers", "Osx2DriverDir = Drivers2"); },
+                   1, ini + "5: error: Osx2DriverDir names the drivers of Mac OS X 10.2, but <sources>/OSX/Drivers2/LAN is missing"},
+        SourceCase{"WanWithoutModemScripts", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= LAN", "= WAN"); },
+                   1, ini + "3: error: DriverType WAN installs the modem scripts on Mac OS X, but <sources>/OSX/ModemScripts is missing"},
+        SourceCase{"Os9PayloadWithoutItsTexts", [](VendorSources& s) {
+                       for (const char* folder : {"Apps/Acme Control", "Drivers/Acme Extension", "ModemScripts/Acme Script"})
+                           s.write(std::string("OS9/") + folder, "for Mac OS 9\n"); },
+                   1, strings + "1: error: REMOVE_UNPLUG is missing from [English]"},
+        SourceCase{"Os9PayloadWithoutDrivers", [](VendorSources& s) { s.write("OS9/Apps/Acme Control", "for Mac OS 9\n"); },
+                   1, "<sources>/OS9/Drivers: error: missing: it holds the extensions"},
+        SourceCase{"NoPayload", [](VendorSources& s) { fs::remove_all(s.file("OSX")); },
+                   1, "<sources>: error: there is no payload: neither an OSX nor an OS9 folder"},
+        SourceCase{"KeyBeforeTheSection", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "[SystemInfo]\n", "Debug = ERROR\n[SystemInfo]\n"); },
+                   1, ini + "1: error: the line \"Debug = ERROR\" stands before the first section header"},
+        SourceCase{"NotASectionHeader", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "[SystemInfo]", "[SystemInfo] ; main"); },
+                   1, ini + "1: error: \"[SystemInfo] ; main\" is not a section header"},
+        SourceCase{"KeySetTwice", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "Debug = TRACE", "Debug = TRACE\ndebug = ERROR"); },
+                   1, ini + "11: error: debug is set a second time in [SystemInfo]; the installer reads only the first, on line 10"},
+        SourceCase{"RemovalEntryWithASpace", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= AcmeModem.kext", "= Old.kext, AcmeModem.kext"); },
+                   1, ini + "7: error: RemoveDriversOsx: the entry \" AcmeModem.kext\" begins or ends with white space"},
+        SourceCase{"LogoTooLarge", [](VendorSources& s) { s.write("InstallerFiles/logo.png", pngOf(200, 100)); },
+                   1, "<sources>/InstallerFiles/logo.png: error: the picture is 200 x 100 pixels; the wizard window has room for 96 x 48 at most"},
+        SourceCase{"LogoAsAPictFile", [](VendorSources& s) {
+                       fs::remove(s.file("InstallerFiles/logo.png"));
+                       fs::copy_file(std::string(DSL_BINARY_DIR) + "/Installer.app/Contents/InstallerFiles/logo.pct",
+                                     s.file("InstallerFiles/logo.pct")); },
+                   0, ""},
+        SourceCase{"LogoUnreadable", [](VendorSources& s) { s.write("InstallerFiles/logo.png", "not a picture"); },
+                   1, "<sources>/InstallerFiles/logo.png: error: the picture cannot be read"},
+        SourceCase{"LicenceMissing", [](VendorSources& s) { fs::remove(s.file("InstallerFiles/license.txt")); },
+                   1, "<sources>/InstallerFiles/license.txt: error: missing or unreadable"},
+        SourceCase{"IconNotAnIconFile", [](VendorSources& s) { s.write("Uninstall.icns", pngOf(32, 32)); },
+                   1, "<sources>/Uninstall.icns: error: it is not a Mac icon file"},
+        SourceCase{"DriverLeftByTheRemoval", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "RemoveDriversOsx = AcmeModem.kext\n", ""); },
+                   0, ini + "1: warning: RemoveDriversOsx does not name \"AcmeModem.kext\", which the installer copies from OSX/Drivers/LAN: a removal leaves it in place"},
+        SourceCase{"LastLineWithoutItsEnd", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "Debug = TRACE\n", "Debug = TRACE"); },
+                   0, ""}),
+    [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build in build/ (configured as
+# tools/test.sh configures it), installs it into this machine with dpkg -i,
+# and has the installed builder make a bundle from the installed example's
+# sources; that bundle must then install on an emulated Mac OS X volume and
+# its uninstaller remove what it installed. The package is removed again at
+# the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh --package
+SUDO=""
+[[ $(id -u) -eq 0 ]] || SUDO="sudo"
+
+cmake -S . -B build -DDSL_WERROR=ON >/dev/null
+cmake --build build -j"$(nproc)"
+rm -f build/dsl-installer_*.deb
+(cd build && cpack -G DEB >/dev/null)
+deb=$(echo build/dsl-installer_*.deb)
+echo "== $deb:"
+dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\):/   \1:/p'
+$SUDO dpkg -i "$deb" >/dev/null
+work=$(mktemp -d)
+trap '$SUDO dpkg -r dsl-installer >/dev/null; rm -rf "$work"' EXIT
+
+echo "== The installed builder makes a bundle from the installed example's sources"
+cp -r /usr/share/dsl-installer/example "$work/sources"
+sed -i 's/^ProgramFilesDir = .*/ProgramFilesDir = Packaged Modem/' "$work/sources/InstallerFiles/Installer.ini"
+dsl-installer-bundle "$work/sources" "$work/Packaged.app"
+
+echo "== The bundle installs on an emulated Mac OS X volume, and its uninstaller removes it"
+volume=$work/volume
+mkdir -p "$volume/Applications" "$volume/System/Library/Extensions" "$volume/Library/Modem Scripts" \
+         "$volume/Library/Preferences"
+cp -a "$work/Packaged.app" "$volume/Installer.app"
+export PLATFORM_ROOT=$volume PLATFORM_SYSTEM_VERSION=10.2.8 PLATFORM_AUTH=grant PLATFORM_UI=headless \
+       PLATFORM_SCRIPT=$work/script PLATFORM_TRANSCRIPT=$work/transcript
+unset DISPLAY WAYLAND_DISPLAY
+
+volume_processes_running() {
+  local process
+  for process in /proc/[0-9]*; do
+    [[ $(readlink "$process/exe" 2>/dev/null) == "$volume/"* ]] && return 0
+  done
+  return 1
+}
+
+run_road() {
+  printf "$2" >"$work/script"
+  "$1" || true
+  for _ in $(seq 300); do volume_processes_running || return 0; sleep 0.1; done
+  echo "processes of the volume still running" >&2
+  return 1
+}
+
+program="Applications/Packaged Modem"
+uninstaller="$program/Uninstall DSL Modem.app/Contents/MacOS/Uninstall DSL Modem"
+run_road "$volume/Installer.app/Contents/MacOS/Installer" 'click 1051\nclick 1051\nclick 1051\n'
+for item in "$program/DSL Modem Control.app" "$uninstaller" System/Library/Extensions/DSLModem.kext \
+            "Library/Modem Scripts/DSL Modem Script"; do
+  [[ -e "$volume/$item" ]] || { echo "package check failed: the installation did not make $item" >&2; exit 1; }
+done
+run_road "$volume/$uninstaller" 'click 1051\nclick 1051\n'
+for item in "$program" System/Library/Extensions/DSLModem.kext "Library/Modem Scripts/DSL Modem Script"; do
+  [[ ! -e "$volume/$item" ]] || { echo "package check failed: the removal left $item" >&2; exit 1; }
+done
+echo "package check: passed"
