@@ -34,6 +34,8 @@ std::size_t distance(const std::string& left, const std::string& right)
 
 std::string unknownKeyHint(const std::string& key, const std::vector<std::string>& known)
 {
+    if (key.starts_with('#') || key.starts_with("//"))
+        return "; the installer reads no comment of this kind: begin a comment with \";\"";
     const std::string* nearest = nullptr;
     std::size_t best = 3;
     for (const std::string& candidate : known) {

@@ -23,18 +23,24 @@ const char* const usage =
     "Checks SOURCE-FOLDER and makes the installer bundle BUNDLE from it (a new folder, such as\n"
     "\"My Modem Installer.app\"). --check only checks. --program and --resources give the\n"
     "installer program and the folder with its Installer.rsrc and Uninstall.icns; by default,\n"
-    "those of the example bundle installed with this command.\n";
+    "those of the example bundle installed with this command (or built beside it).\n";
 
-// The example bundle installed with the builder, two levels up from it:
-// <prefix>/bin/dsl-installer-bundle and <prefix>/lib/dsl-installer/Installer.app.
-fs::path installedExample()
+// The example bundle beside the builder: installed, two levels up from it
+// (<prefix>/bin/dsl-installer-bundle and <prefix>/lib/dsl-installer/Installer.app);
+// in the project's build folder, one level up (build/builder/dsl-installer-bundle
+// and build/Installer.app).
+fs::path exampleBesideBuilder()
 {
     char path[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0)
         return {};
     path[length] = '\0';
-    return fs::path(path).parent_path().parent_path() / "lib" / "dsl-installer" / "Installer.app" / "Contents";
+    fs::path prefix = fs::path(path).parent_path().parent_path();
+    fs::path installed = prefix / "lib" / "dsl-installer" / "Installer.app" / "Contents";
+    fs::path built = prefix / "Installer.app" / "Contents";
+    std::error_code error;
+    return fs::exists(installed, error) || !fs::exists(built, error) ? installed : built;
 }
 
 int usageError(const char* problem)
@@ -48,7 +54,8 @@ int usageError(const char* problem)
 int main(int argc, char* argv[])
 {
     bool checkOnly = false;
-    ProgramParts parts{installedExample() / "MacOS" / "Installer", installedExample() / "Resources"};
+    fs::path example = exampleBesideBuilder();
+    ProgramParts parts{example / "MacOS" / "Installer", example / "Resources"};
     std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -84,6 +91,9 @@ int main(int argc, char* argv[])
     std::string failure = assembleBundle(*sources, parts, operands[1]);
     if (!failure.empty()) {
         std::fprintf(stderr, "dsl-installer-bundle: %s\n", failure.c_str());
+        if (!fs::exists(parts.program) || !fs::exists(parts.resources))
+            std::fprintf(stderr, "dsl-installer-bundle: give the installer program and its resources with "
+                                 "--program and --resources\n");
         return 1;
     }
     std::printf("made %s\n", operands[1].c_str());

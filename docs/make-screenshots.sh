@@ -29,13 +29,7 @@ new_volume() {
   cp -a "$build/Installer.app" "$volume/"
 }
 
-volume_processes_running() {
-  local process
-  for process in /proc/[0-9]*; do
-    [[ $(readlink "$process/exe" 2>/dev/null) == "$1/"* ]] && return 0
-  done
-  return 1
-}
+source tools/lib/volume-processes.sh
 
 # road NAME VOLUME VERSION SCRIPT PROGRAM [ARGUMENTS...]: runs the program
 # and every process it relaunches, then keeps their pictures as NAME-*.png.

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target installer_bundle
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,13 +27,7 @@ export PLATFORM_ROOT=$volume PLATFORM_SYSTEM_VERSION=$version PLATFORM_AUTH=gran
        PLATFORM_SCRIPT=$work/script PLATFORM_TRANSCRIPT=$work/transcript \
        PLATFORM_RESTART_COMMAND="echo '   (the computer would restart now)'"
 
-volume_processes_running() {
-  local process
-  for process in /proc/[0-9]*; do
-    [[ $(readlink "$process/exe" 2>/dev/null) == "$volume/"* ]] && return 0
-  done
-  return 1
-}
+source tools/lib/volume-processes.sh
 
 # Runs a program of the volume and waits for every process it relaunched.
 run_road() {
@@ -41,7 +35,7 @@ run_road() {
   local status=0
   "$1" || status=$?
   echo "   (the program ended with exit status $status)"
-  while volume_processes_running; do sleep 0.1; done
+  while volume_processes_running "$volume"; do sleep 0.1; done
 }
 
 # What a person saw: the title of every panel, and what happened between.

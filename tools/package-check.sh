@@ -6,6 +6,10 @@
 # its uninstaller remove what it installed. The package is removed again at
 # the end.
 set -euo pipefail
+if [[ $# -gt 0 ]]; then
+  echo "usage: $0 (no arguments): builds, installs, checks and removes the Debian package on this machine"
+  [[ $1 == -h || $1 == --help ]] && exit 0 || exit 2
+fi
 cd "$(dirname "$0")/.."
 tools/setup.sh --package
 SUDO=""
@@ -21,6 +25,9 @@ dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\):/   \1:/p'
 $SUDO dpkg -i "$deb" >/dev/null
 work=$(mktemp -d)
 trap '$SUDO dpkg -r dsl-installer >/dev/null; rm -rf "$work"' EXIT
+for linked in configuration.md platform.md robustness.md screenshots/install-macosx-001-window128-page1.png; do
+  [[ -f /usr/share/doc/dsl-installer/docs/$linked ]] || { echo "the package lacks the README's docs/$linked" >&2; exit 1; }
+done
 
 echo "== The installed builder makes a bundle from the installed example's sources"
 cp -r /usr/share/dsl-installer/example "$work/sources"
@@ -36,18 +43,12 @@ export PLATFORM_ROOT=$volume PLATFORM_SYSTEM_VERSION=10.2.8 PLATFORM_AUTH=grant 
        PLATFORM_SCRIPT=$work/script PLATFORM_TRANSCRIPT=$work/transcript
 unset DISPLAY WAYLAND_DISPLAY
 
-volume_processes_running() {
-  local process
-  for process in /proc/[0-9]*; do
-    [[ $(readlink "$process/exe" 2>/dev/null) == "$volume/"* ]] && return 0
-  done
-  return 1
-}
+source tools/lib/volume-processes.sh
 
 run_road() {
   printf "$2" >"$work/script"
   "$1" || true
-  for _ in $(seq 300); do volume_processes_running || return 0; sleep 0.1; done
+  for _ in $(seq 300); do volume_processes_running "$volume" || return 0; sleep 0.1; done
   echo "processes of the volume still running" >&2
   return 1
 }

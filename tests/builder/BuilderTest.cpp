@@ -66,6 +66,20 @@ TEST(Builder, MakesABundleThatInstallsAndRemovesOnAnEmulatedMac)
     EXPECT_FALSE(mac.exists("System/Library/Extensions/AcmeModem.kext"));
 }
 
+// As the README gives it: the builder of the build folder, with no options,
+// takes the program and resources of the example bundle built beside it.
+TEST(Builder, RunFromTheBuildFolderTakesTheProgramBuiltBesideIt)
+{
+    VendorSources sources;
+    ASSERT_EQ(sources.buildWithItsOwnProgram(quoted(sources.path()) + " " + quoted(sources.bundle())), 0)
+        << sources.errors;
+    std::string built = std::string(DSL_BINARY_DIR) + "/Installer.app/Contents";
+    EXPECT_EQ(sources.folder.read("Acme Installer.app/Contents/MacOS/Installer"),
+              TempFolder::readFile(built + "/MacOS/Installer"));
+    EXPECT_EQ(sources.folder.read("Acme Installer.app/Contents/Resources/Installer.rsrc"),
+              TempFolder::readFile(built + "/Resources/Installer.rsrc"));
+}
+
 TEST(Builder, RefusesToReplaceAnExistingItem)
 {
     VendorSources sources;
@@ -111,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SourceCase{"UnknownKey", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "DriverType", "DriverTyp"); },
                    1, ini + "3: error: DriverTyp is not a key the installer reads; did you mean DriverType?"},
+        SourceCase{"CommentWithAHash", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "DriverType", "# build 42\nDriverType"); },
+                   1, ini + "3: error: # build 42 is not a key the installer reads; the installer reads no comment of this kind: begin a comment with \";\""},
         SourceCase{"MissingKey", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "ProgramFilesDir = Acme Modem\n", ""); },
                    1, ini + "1: error: ProgramFilesDir is missing from [SystemInfo]"},
         SourceCase{"LowerCaseDriverType", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= LAN", "= lan"); },

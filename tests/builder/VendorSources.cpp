@@ -69,9 +69,14 @@ void VendorSources::replace(const std::string& relative, const std::string& from
 
 int VendorSources::build(const std::string& arguments)
 {
-    std::string command = quoted(std::string(DSL_BINARY_DIR) + "/builder/dsl-installer-bundle") + " --program " +
-                          quoted(std::string(DSL_BINARY_DIR) + "/src/Installer") + " --resources " +
-                          quoted(std::string(DSL_SOURCE_DIR) + "/bundle/Resources") + " " + arguments +
+    return buildWithItsOwnProgram("--program " + quoted(std::string(DSL_BINARY_DIR) + "/src/Installer") +
+                                  " --resources " + quoted(std::string(DSL_SOURCE_DIR) + "/bundle/Resources") + " " +
+                                  arguments);
+}
+
+int VendorSources::buildWithItsOwnProgram(const std::string& arguments)
+{
+    std::string command = quoted(std::string(DSL_BINARY_DIR) + "/builder/dsl-installer-bundle") + " " + arguments +
                           " >/dev/null 2>" + quoted(folder / "errors");
     int status = std::system(command.c_str());
     errors = folder.read("errors");

@@ -21,6 +21,8 @@ public:
     // Runs the builder with the given arguments (the program's parts are added)
     // and gives its exit status; its standard error lands in errors.
     int build(const std::string& arguments);
+    // The same without the program's parts: the builder finds its own.
+    int buildWithItsOwnProgram(const std::string& arguments);
     std::string bundle() const { return folder / "Acme Installer.app"; }
 
     TempFolder folder;

@@ -132,16 +132,18 @@ namespace {
 
 const std::string kBaseIni = "ProgramFilesDir = DSL Modem\nOsx1DriverDir = Drivers\nOsx2DriverDir = Drivers\n";
 
-// Replaces the program folder by a file as soon as the payload is in it: the
-// install thread yields right after that copy, and this thread runs then.
+// Replaces the program folder by a file once the whole payload is in it. The
+// copy yields only as it starts a file or has made a folder, and the payload
+// has no empty folder, so every item is there only at the install thread's
+// own yield after the copy.
 class ProgramFolderSwapper : public LThread {
 public:
-    explicit ProgramFolderSwapper(std::string folder) : folder(std::move(folder)) {}
+    ProgramFolderSwapper(fs::path payload, fs::path folder) : payload(std::move(payload)), folder(std::move(folder)) {}
 
 protected:
     void* Run() override
     {
-        for (int i = 0; i < 5000 && !fs::exists(folder + "/DSL Modem Control.app"); ++i)
+        for (int i = 0; i < 5000 && !payloadIsCopied(); ++i)
             Sleep(1);
         fs::remove_all(folder);
         treetest::writeFile(folder, "not a folder");
@@ -149,15 +151,25 @@ protected:
     }
 
 private:
-    std::string folder;
+    bool payloadIsCopied() const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(payload))
+            if (!fs::exists(folder / fs::relative(entry.path(), payload)))
+                return false;
+        return true;
+    }
+
+    fs::path payload;
+    fs::path folder;
 };
 
+std::string swappedPayload;
 std::string swappedFolder;
 
 CPanel* makeInstallPanelWithSwapper(CMainWnd& wnd)
 {
     CPanel* panel = new CInstallPanel(wnd);
-    (new ProgramFolderSwapper(swappedFolder))->Resume();
+    (new ProgramFolderSwapper(swappedPayload, swappedFolder))->Resume();
     return panel;
 }
 
@@ -206,6 +218,7 @@ const FailureCase failureCases[] = {
      writing(&EngineVolume::applications, "DSL Modem"), "Can't copy directory (-48)", false, false, false, false},
     {"AProgramFolderGoneAfterTheCopyStops", kBaseIni + "DriverType = WAN\n",
      [](const EngineVolume& volume) {
+         swappedPayload = volume.contents() + (volume.osx ? "/OSX/Apps" : "/OS9/Apps");
          swappedFolder = programFolder(volume);
          setProgressPanelMakers(&makeInstallPanelWithSwapper, nullptr);
          return true;

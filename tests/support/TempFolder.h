@@ -23,9 +23,12 @@ public:
 
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 
-    std::string read(const std::string& name) const
+    std::string read(const std::string& name) const { return readFile(*this / name); }
+
+    // The bytes of any host file; empty when it cannot be read.
+    static std::string readFile(const std::string& file)
     {
-        std::ifstream in(*this / name, std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
