@@ -1,6 +1,8 @@
 // The action script: the bytes as the script file, taken action by action as
 // the event loop takes them. Every line that is an action comes out once, in
-// order, and the file ends up holding no action.
+// order, and the file ends up holding no action. Every input an action
+// stands for is written as an action line, as a recorded run writes it, and
+// that line stands for the same input again.
 
 #include <vector>
 
@@ -32,6 +34,23 @@ std::vector<std::string> actionLines(const std::string& bytes)
     return lines;
 }
 
+bool sameInput(const InputEvent& a, const InputEvent& b)
+{
+    return a.kind == b.kind && a.paneID == b.paneID && a.command == b.command && a.event.what == b.event.what &&
+           a.event.message == b.event.message;
+}
+
+// The input written as a recorded run writes it reads back as the same input.
+void checkRecorded(const std::string& action, const InputEvent& input)
+{
+    std::optional<std::string> recorded = ActionScript::format(input);
+    if (!recorded)
+        fuzz::fail("the input of \"" + action + "\" cannot be recorded");
+    std::optional<InputEvent> replayed = ActionScript::parse(*recorded);
+    if (!replayed || !sameInput(*replayed, input))
+        fuzz::fail("\"" + action + "\" is recorded as \"" + *recorded + "\", which stands for another input");
+}
+
 } // namespace
 
 void prepareFuzzTarget()
@@ -46,7 +65,8 @@ void fuzzOneInput(const std::string& bytes)
         std::optional<std::string> action = script.takeNext();
         if (action != expected)
             fuzz::fail("the action script gave \"" + action.value_or("(none)") + "\" for \"" + expected + "\"");
-        ActionScript::parse(*action);
+        if (std::optional<InputEvent> input = ActionScript::parse(*action))
+            checkRecorded(*action, *input);
     }
     if (script.takeNext() || script.takeNextInput())
         fuzz::fail("the action script gave more actions than it holds");

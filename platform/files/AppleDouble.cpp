@@ -39,7 +39,8 @@ std::optional<UInt32> macDateAt(const std::string* dates, size_t at)
     SInt32 seconds = SInt32(readBigEndian(*dates, at, 4));
     if (seconds == kNoDate)
         return std::nullopt;
-    return UInt32(std::max<SInt64>(0, SInt64(seconds) + kSecondsFrom1904To2000));
+    // The format reaches to 2068, Mac dates only to February 2040.
+    return UInt32(std::clamp<SInt64>(SInt64(seconds) + kSecondsFrom1904To2000, 0, std::numeric_limits<UInt32>::max()));
 }
 
 // Mac date 0 means none; dates before AppleDouble's earliest (1931) become that.

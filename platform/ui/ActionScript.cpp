@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -48,8 +50,10 @@ bool writeAll(int fd, const std::string& text)
 std::optional<SInt32> number(const std::string& token)
 {
     char* end = nullptr;
+    errno = 0;
     long value = std::strtol(token.c_str(), &end, 10);
-    if (token.empty() || *end != '\0')
+    // A number past the 32 bits of a pane ID or command would name another.
+    if (token.empty() || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;
     return SInt32(value);
 }

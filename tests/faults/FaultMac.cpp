@@ -5,15 +5,19 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "support/AppleDoubleFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +27,7 @@ namespace {
 
 const char* const programFolder = "Applications/DSL Modem";
 const char* const uninstaller = "Uninstall DSL Modem";
+constexpr long long secondsFrom1970To2000 = 946684800;
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
@@ -85,36 +90,98 @@ std::vector<std::string> eventsOf(const std::string& transcript, const std::stri
     return events;
 }
 
-void compareTrees(const std::string& what, const std::map<std::string, std::string>& expected,
-                  const std::map<std::string, std::string>& found, std::vector<std::string>& differences)
+// Seconds since 1970 of the item's creation as the Mac shows it: the date
+// its metadata keeps, else the host's birth time, or its modification time
+// where that is earlier or the host keeps no birth time.
+long long creationOf(const fs::path& path, const appledouble::Entries& entries)
 {
-    for (const auto& [path, content] : expected) {
-        auto it = found.find(path);
-        if (it == found.end())
-            differences.push_back(what + ": " + path + " is missing");
-        else if (it->second != content)
-            differences.push_back(what + ": " + path + " differs");
+    for (const auto& [id, data] : entries) {
+        if (id == appledouble::kDates && data.size() >= 4 && appledouble::get(data, 0, 4) != 0x80000000)
+            return secondsFrom1970To2000 + int32_t(appledouble::get(data, 0, 4));
     }
-    for (const auto& [path, content] : found) {
-        if (!expected.count(path))
-            differences.push_back(what + ": " + path + " should not be there");
+    struct statx info {};
+    ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &info);
+    long long modified = info.stx_mtime.tv_sec;
+    return (info.stx_mask & STATX_BTIME) ? std::min<long long>(info.stx_btime.tv_sec, modified) : modified;
+}
+
+// The metadata of the item at path: its creation and every entry of the
+// "._" file beside it but the dates, in the order of their IDs.
+std::string metadataOf(const fs::path& path)
+{
+    appledouble::Entries entries;
+    std::string companion = appledouble::besides(path);
+    std::error_code error;
+    if (fs::is_regular_file(fs::symlink_status(companion, error))) {
+        std::optional<appledouble::Entries> read = appledouble::entries(readFile(companion));
+        if (!read)
+            return "an unreadable metadata file";
+        entries = *read;
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string text = "created " + std::to_string(creationOf(path, entries));
+    for (const auto& [id, data] : entries) {
+        if (id != appledouble::kDates)
+            text += "\nentry " + std::to_string(id) + ": " + data;
+    }
+    return text;
+}
+
+TreeItem itemOf(const fs::path& path)
+{
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(path, error);
+    if (fs::is_symlink(status))
+        return {"<link> " + fs::read_symlink(path, error).string(), ""};
+    return {fs::is_directory(status) ? "<folder>" : readFile(path), metadataOf(path)};
+}
+
+bool isMetadataName(const std::string& path)
+{
+    return fs::path(path).filename().string().rfind("._", 0) == 0;
+}
+
+// The items of an installation beside those of its sources. Listed only:
+// the installation may put more there, which is not looked at.
+struct InstalledTree {
+    std::string what;
+    Tree expected;
+    Tree installed;
+    bool listedOnly = false;
+};
+
+void compareTrees(const InstalledTree& tree, std::vector<std::string>& differences)
+{
+    for (const auto& [path, source] : tree.expected) {
+        auto it = tree.installed.find(path);
+        if (it == tree.installed.end())
+            differences.push_back(tree.what + ": " + path + " is missing");
+        else if (it->second.content != source.content)
+            differences.push_back(tree.what + ": " + path + " differs");
+        else if (it->second.metadata != source.metadata)
+            differences.push_back(tree.what + ": " + path + " has other metadata");
+    }
+    for (const auto& [path, item] : tree.installed) {
+        if (!tree.listedOnly && !tree.expected.count(path))
+            differences.push_back(tree.what + ": " + path + " should not be there");
     }
 }
 
 } // namespace
 
-std::map<std::string, std::string> treeOf(const std::string& root)
+Tree treeOf(const std::string& root)
 {
-    std::map<std::string, std::string> tree;
+    Tree tree;
     std::error_code error;
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         std::string relative = fs::relative(it->path(), root).string();
-        if (it->is_symlink())
-            tree[relative] = "<link> " + fs::read_symlink(it->path()).string();
-        else if (it->is_directory())
-            tree[relative] = "<folder>";
-        else
-            tree[relative] = readFile(it->path());
+        if (isMetadataName(relative) && it->is_regular_file() && !it->is_symlink()) {
+            fs::path item = it->path().parent_path() / it->path().filename().string().substr(2);
+            std::error_code missing;
+            if (fs::symlink_status(item, missing).type() != fs::file_type::not_found)
+                continue;
+        }
+        tree[relative] = itemOf(it->path());
     }
     return tree;
 }
@@ -130,18 +197,14 @@ FaultMac::FaultMac()
         std::string page = "Page " + std::to_string(file % 20 + 1) + ".txt";
         writeFile(payload() + "/Manuals/" + chapter + "/" + page, noise(500 + size_t(file) * 13, unsigned(file + 2)));
     }
-    // A folder filled in a later second than it was made has a creation
-    // date that its copy, born later, keeps in a metadata file beside it;
-    // items dated in the past leave the copies with nothing beside them,
-    // however long the writing above took.
-    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
-    for (const std::string& written : {payload() + "/Help Movie.mov", payload() + "/Manuals"}) {
-        fs::last_write_time(written, past);
-        if (fs::is_directory(written)) {
-            for (const fs::directory_entry& item : fs::recursive_directory_iterator(written))
-                fs::last_write_time(item.path(), past);
-        }
-    }
+    // Some items carry Mac metadata beside them, as a payload copied from a
+    // Mac does: a resource fork, Finder information, comments.
+    using namespace appledouble;
+    writeBeside(payload() + "/Help Movie.mov",
+                {{kFinderInfo, finderInfo("MooVTVOD")}, {kResourceFork, noise(256 << 10, 1000)}});
+    writeBeside(payload() + "/Manuals", {{kFinderInfo, finderInfo("", 0x0400)}, {kComment, "The manuals"}});
+    writeBeside(payload() + "/Manuals/Chapter 1/Page 1.txt",
+                {{kFinderInfo, finderInfo("TEXTttxt")}, {kComment, "The first page"}});
     fs::create_directories(volume());
 }
 
@@ -272,36 +335,68 @@ FaultMac::Ending FaultMac::installKilledWhen(const std::function<bool()>& moment
     return wait(pid);
 }
 
+namespace {
+
+// The uninstaller's configuration and Info.plist: copied, then rewritten in place.
+const std::string rewrittenConfiguration = "InstallerFiles/Installer.ini";
+const std::string rewrittenInfoPlist = "Info.plist";
+
+std::vector<InstalledTree> installedTrees(const FaultMac& mac)
+{
+    std::string uninstallerApp = uninstaller + std::string(".app");
+    Tree programFiles = treeOf(mac.path(programFolder));
+    std::erase_if(programFiles, [&](const auto& item) { return item.first.rfind(uninstallerApp, 0) == 0; });
+
+    std::string contents = mac.contents() + "/";
+    Tree uninstallerFiles = {
+        {"MacOS/" + std::string(uninstaller), itemOf(contents + "MacOS/Installer")},
+        {"Resources/" + std::string(uninstaller) + ".rsrc", itemOf(contents + "Resources/Installer.rsrc")},
+        {"Resources/Uninstall.icns", itemOf(contents + "Resources/Uninstall.icns")},
+        {"PkgInfo", itemOf(contents + "PkgInfo")},
+    };
+    for (const char* file : {"Strings.ini", "license.txt", "logo.pct"})
+        uninstallerFiles[std::string("InstallerFiles/") + file] = itemOf(contents + "InstallerFiles/" + file);
+
+    Tree driver = {{"DSLModem.kext", itemOf(contents + "OSX/Drivers/WAN/DSLModem.kext")}};
+    for (const auto& [relative, item] : treeOf(contents + "OSX/Drivers/WAN/DSLModem.kext"))
+        driver["DSLModem.kext/" + relative] = item;
+
+    return {
+        {"applications", treeOf(mac.payload()), programFiles},
+        {"uninstaller", uninstallerFiles, treeOf(mac.path(programFolder) + "/" + uninstallerApp + "/Contents"), true},
+        {"driver", driver, treeOf(mac.path("System/Library/Extensions"))},
+        {"modem scripts", treeOf(contents + "OSX/ModemScripts"), treeOf(mac.path("Library/Modem Scripts"))},
+    };
+}
+
+} // namespace
+
 std::vector<std::string> FaultMac::incompleteItems() const
 {
     std::vector<std::string> differences;
-    std::map<std::string, std::string> programFiles = treeOf(path(programFolder));
-    std::erase_if(programFiles, [](const auto& item) { return item.first.rfind(uninstaller + std::string(".app"), 0) == 0; });
-    compareTrees("applications", treeOf(payload()), programFiles, differences);
-
+    for (const InstalledTree& tree : installedTrees(*this))
+        compareTrees(tree, differences);
     std::string bundle = path(programFolder) + "/" + uninstaller + ".app/Contents/";
-    std::map<std::string, std::string> expected = {
-        {"MacOS/" + std::string(uninstaller), readFile(contents() + "/MacOS/Installer")},
-        {"Resources/" + std::string(uninstaller) + ".rsrc", readFile(contents() + "/Resources/Installer.rsrc")},
-        {"Resources/Uninstall.icns", readFile(contents() + "/Resources/Uninstall.icns")},
-        {"PkgInfo", readFile(contents() + "/PkgInfo")},
-    };
-    for (const char* file : {"Strings.ini", "license.txt", "logo.pct"})
-        expected[std::string("InstallerFiles/") + file] = readFile(contents() + "/InstallerFiles/" + file);
-    for (const auto& [relative, bytes] : expected) {
-        if (!fs::exists(bundle + relative) || readFile(bundle + relative) != bytes)
-            differences.push_back("uninstaller: " + relative + " is missing or differs");
-    }
-    if (readFile(bundle + "InstallerFiles/Installer.ini").find("NextState = 7\n") == std::string::npos)
+    if (readFile(bundle + rewrittenConfiguration).find("NextState = 7\n") == std::string::npos)
         differences.push_back("uninstaller: Installer.ini does not start at the removal confirmation");
-    if (readFile(bundle + "Info.plist").find("<string>Uninstall DSL Modem</string>") == std::string::npos)
+    if (readFile(bundle + rewrittenInfoPlist).find("<string>Uninstall DSL Modem</string>") == std::string::npos)
         differences.push_back("uninstaller: Info.plist does not name the uninstaller");
-
-    std::map<std::string, std::string> driver = {{"DSLModem.kext", "<folder>"}};
-    for (const auto& [relative, content] : treeOf(contents() + "/OSX/Drivers/WAN/DSLModem.kext"))
-        driver["DSLModem.kext/" + relative] = content;
-    compareTrees("driver", driver, treeOf(path("System/Library/Extensions")), differences);
-    compareTrees("modem scripts", treeOf(contents() + "/OSX/ModemScripts"), treeOf(path("Library/Modem Scripts")),
-                 differences);
     return differences;
+}
+
+std::vector<std::string> FaultMac::partialItems() const
+{
+    std::vector<std::string> partial;
+    for (const InstalledTree& tree : installedTrees(*this)) {
+        for (const auto& [path, item] : tree.installed) {
+            auto source = tree.expected.find(path);
+            if (source == tree.expected.end()) {
+                if (!tree.listedOnly && !isMetadataName(path))
+                    partial.push_back(tree.what + ": " + path + " should not be there");
+            } else if (item.content != "<folder>" && item != source->second) {
+                partial.push_back(tree.what + ": " + path + " is not a whole copy");
+            }
+        }
+    }
+    return partial;
 }

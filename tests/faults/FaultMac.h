@@ -58,6 +58,14 @@ public:
     // (applications, uninstaller, driver, modem script), one line each;
     // empty when the installation is complete.
     std::vector<std::string> incompleteItems() const;
+    // The items of an installation that was stopped halfway that lie under
+    // the names the installation gives them but are not whole copies of
+    // their sources (data and metadata), and any item that should not be
+    // there at all; one line each. Missing items, folders whose metadata is
+    // yet to be copied, the metadata files of copies yet to be named and
+    // the uninstaller's configuration and Info.plist (copied, then rewritten
+    // in place) are no such items.
+    std::vector<std::string> partialItems() const;
 
     TempFolder folder;
 
@@ -69,6 +77,14 @@ private:
     std::vector<std::string> immutables;
 };
 
-// The files, folders and links under root by relative path: a file's bytes,
-// "<folder>" or "<link> target".
-std::map<std::string, std::string> treeOf(const std::string& root);
+// An item as the Mac shows it: a file's bytes, "<folder>" or "<link> target",
+// and its metadata (from the "._" file beside it and its dates).
+struct TreeItem {
+    std::string content;
+    std::string metadata;
+    bool operator==(const TreeItem&) const = default;
+};
+using Tree = std::map<std::string, TreeItem>;
+// The items under root by relative path. A "._" file is its item's metadata;
+// one whose item is not there is an item of its own.
+Tree treeOf(const std::string& root);

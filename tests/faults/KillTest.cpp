@@ -44,8 +44,9 @@ class KilledInstallation : public ::testing::TestWithParam<Moment> {};
 
 } // namespace
 
-// Whenever the installation is killed, the next one removes what it left and
-// ends complete, on its restart panel.
+// Whenever the installation is killed, what it leaves under the names it
+// gives is whole, and the next one removes what it left and ends complete,
+// on its restart panel.
 TEST_P(KilledInstallation, IsFollowedByOneThatEndsComplete)
 {
     // On a busy machine a late moment may be seen only after the program
@@ -60,6 +61,7 @@ TEST_P(KilledInstallation, IsFollowedByOneThatEndsComplete)
     FaultMac& mac = *fresh;
     ASSERT_EQ(killed.signal, SIGKILL) << "the installation ended before the moment came, three times";
     ASSERT_NE(mac.incompleteItems(), std::vector<std::string>{}) << "the kill came after the installation";
+    EXPECT_EQ(mac.partialItems(), std::vector<std::string>{});
 
     FaultMac::Ending ending = mac.install();
     EXPECT_EQ(ending.lastPage(), "page 4");
@@ -75,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                [](const FaultMac& mac) {
                    return exists(mac, programFolder + "DSL Modem Control.app/Contents/MacOS/DSL Modem Control");
                }},
+        Moment{"WhenTheBigFilesMetadataIsInPlace",
+               [](const FaultMac& mac) { return exists(mac, programFolder + "._Help Movie.mov"); }},
         Moment{"WhenTheBigFileIsCopied",
                [](const FaultMac& mac) { return exists(mac, programFolder + "Help Movie.mov"); }},
         Moment{"WhenHalfTheSmallFilesAreCopied",

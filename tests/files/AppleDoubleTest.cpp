@@ -128,6 +128,15 @@ TEST(AppleDouble, DatesLockAndFinderInformationAreWrittenOnlyWhenThereIsSomethin
     EXPECT_EQ(metadata.creationDate(), 3029529600u - 2147483647u) << "the earliest date the format holds";
     EXPECT_EQ(metadata.backupDate(), k2000 - 1);
 
+    // A date past the Mac's last one (February 2040) reads as that last
+    // date, not wrapped round to one in the 1930s, and is written back so.
+    metadata.set(AppleDouble::kDates, bytes({0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x4B, 0x6D, 0x4D, 0, 0x80, 0, 0, 0}));
+    EXPECT_EQ(metadata.creationDate(), 0xFFFFFFFFu);
+    EXPECT_EQ(metadata.backupDate(), 0xFFFFFFFFu);
+    metadata.setDates(*metadata.creationDate(), k2000, *metadata.backupDate());
+    EXPECT_EQ(metadata.creationDate(), 0xFFFFFFFFu);
+    EXPECT_EQ(metadata.backupDate(), 0xFFFFFFFFu);
+
     metadata.set(AppleDouble::kFileInfo, bytes({0, 0, 0, 2}));
     metadata.setLocked(true);
     EXPECT_TRUE(metadata.locked());

@@ -53,17 +53,31 @@ inline std::string file(const Entries& entries)
     return out;
 }
 
+// Every entry of the file, in the order of its table; nothing when it is no
+// AppleDouble file or an entry lies outside it.
+inline std::optional<Entries> entries(const std::string& file)
+{
+    if (file.size() < 26 || get(file, 0, 4) != 0x00051607 || get(file, 4, 4) != 0x00020000 ||
+        file.size() < 26 + 12 * size_t(get(file, 24, 2)))
+        return std::nullopt;
+    Entries found;
+    for (size_t at = 26; at < 26 + 12 * size_t(get(file, 24, 2)); at += 12) {
+        size_t offset = get(file, at + 4, 4);
+        size_t length = get(file, at + 8, 4);
+        if (offset + length > file.size())
+            return std::nullopt;
+        found.emplace_back(get(file, at, 4), file.substr(offset, length));
+    }
+    return found;
+}
+
 // An entry's data; nothing when the file lacks it or is no AppleDouble file.
 inline std::optional<std::string> entry(const std::string& file, uint32_t id)
 {
-    if (file.size() < 26 || get(file, 0, 4) != 0x00051607 || get(file, 4, 4) != 0x00020000)
-        return std::nullopt;
-    size_t count = get(file, 24, 2);
-    for (size_t at = 26; at + 12 <= file.size() && at < 26 + 12 * count; at += 12) {
-        if (get(file, at, 4) == id) {
-            size_t offset = get(file, at + 4, 4);
-            size_t length = get(file, at + 8, 4);
-            return offset + length <= file.size() ? std::optional(file.substr(offset, length)) : std::nullopt;
+    if (std::optional<Entries> all = entries(file)) {
+        for (const auto& [entryId, data] : *all) {
+            if (entryId == id)
+                return data;
         }
     }
     return std::nullopt;

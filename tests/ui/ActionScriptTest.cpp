@@ -44,7 +44,8 @@ TEST(ActionScript, ParsesEveryActionAndRefusesOthers)
             EXPECT_EQ(input->event.what, keyDown);
         }
     }
-    for (const char* wrong : {"click", "click x", "key space", "press 3", "quit now", "command 1 2"})
+    for (const char* wrong : {"click", "click x", "key space", "press 3", "quit now", "command 1 2", "click 4294968301",
+                             "command -2147483649", "click 99999999999999999999"})
         EXPECT_FALSE(ActionScript::parse(wrong)) << wrong;
 }
 
