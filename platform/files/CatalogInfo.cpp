@@ -7,11 +7,13 @@
 #include "files/MacDates.h"
 #include "files/MacMetadata.h"
 #include "files/MacNames.h"
+#include "files/RecentCatalogItem.h"
 #include "files/VolumeTable.h"
 #include "files/HostErrors.h"
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 using namespace platform;
 
@@ -21,7 +23,8 @@ constexpr OSType kSymbolicLinkType = FOUR_CHAR('s', 'l', 'n', 'k');
 constexpr OSType kSymbolicLinkCreator = FOUR_CHAR('r', 'h', 'a', 'p');
 
 // The index-th item of the folder (vRefNum, dirID). Past the end of the kept
-// listing, or at a name of it that has gone since, the folder is read afresh.
+// listing the folder is listed afresh where it has changed; at a name of the
+// listing that has gone since, it is read again whatever it seems.
 OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
 {
     VolumeTable& table = VolumeTable::shared();
@@ -29,6 +32,7 @@ OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
     OSErr err = table.openFolder(vRefNum, dirID, &folder);
     if (err != noErr)
         return err;
+    bool reread = false;
     for (bool fresh = index == 1;; fresh = true) {
         std::string diskName;
         bool hasMetadata = false;
@@ -38,8 +42,11 @@ OSErr locateIndexedItem(SInt16 vRefNum, long dirID, SInt16 index, Item* item)
         if (err != noErr)
             return table.stillExists(folder) ? err : OSErr(dirNFErr);
         int hostError = itemInFolder(folder, diskName, item);
-        if (hostError == ENOENT && !fresh)
+        if (hostError == ENOENT && !reread) {
+            forgetFolderListing(folder.device, folder.inode);
+            reread = true;
             continue;
+        }
         if (hostError == 0) {
             item->hasMetadata = hasMetadata;
             return noErr;
@@ -67,7 +74,7 @@ void fillFileInfo(const Item& item, const MetadataSummary& metadata, CInfoPBRec*
 void fillFolderInfo(const Item& item, const MetadataSummary& metadata, CInfoPBRec* pb)
 {
     decodeFolderInfo(metadata.entries.finderInfo(), &pb->ioDrUsrWds, &pb->ioDrFndrInfo);
-    pb->ioDrNmFls = folderItemCount(item.atFolder(), item.atName());
+    pb->ioDrNmFls = folderItemCount(item.atFolder(), item.atName(), item.info);
     pb->ioDrDirID = folderIdOf(item);
     pb->ioDrParID = item.parID;
     pb->ioDrCrDat = creationDateOf(item, metadata.entries);
@@ -82,6 +89,7 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
 {
     if (!pb)
         return paramErr;
+    forgetCatalogItem();
     Item item;
     OSErr err = noErr;
     if (pb->ioFDirIndex > 0)
@@ -99,10 +107,13 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
     MetadataSummary metadata = metadataSummaryOf(item);
     bool locked = metadata.entries.locked();
     pb->ioFlAttrib = UInt8((item.isFolder() ? kioFlAttribDirMask : 0) | (locked ? kioFlAttribLockedMask : 0));
-    if (item.isFolder())
+    if (item.isFolder()) {
         fillFolderInfo(item, metadata, pb);
-    else
+    } else {
         fillFileInfo(item, metadata, pb);
+        if (pb->ioFDirIndex > 0)
+            rememberCatalogItem(std::move(item), std::move(metadata));
+    }
     return noErr;
 }
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -41,7 +41,7 @@ private:
 };
 
 // Writes all the bytes at the descriptor's position: 0 or an errno.
-inline int writeWhole(int descriptor, const std::string& bytes)
+inline int writeWhole(int descriptor, std::string_view bytes)
 {
     for (size_t done = 0; done < bytes.size();) {
         ssize_t put = write(descriptor, bytes.data() + done, bytes.size() - done);

@@ -34,7 +34,8 @@ namespace {
 
 constexpr size_t kFallbackBufferSize = 64 * 1024;
 
-OSErr copyThroughBuffer(int from, int to, char* buffer, size_t bufferSize)
+// Copies the source from offset on to its end, at the destination's position.
+OSErr copyThroughBuffer(int from, off_t offset, int to, char* buffer, size_t bufferSize)
 {
     std::vector<char> own;
     if (!buffer || bufferSize == 0) {
@@ -43,21 +44,16 @@ OSErr copyThroughBuffer(int from, int to, char* buffer, size_t bufferSize)
         bufferSize = own.size();
     }
     while (true) {
-        ssize_t got = read(from, buffer, bufferSize);
+        ssize_t got = pread(from, buffer, bufferSize, offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return macErrorOf(errno);
         if (got == 0)
             return noErr;
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = write(to, buffer + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                return put < 0 ? macErrorOf(errno) : OSErr(ioErr);
-            done += put;
-        }
+        offset += got;
+        if (int error = writeWhole(to, std::string_view(buffer, size_t(got))))
+            return macErrorOf(error);
     }
 }
 
@@ -76,14 +72,15 @@ bool cloneData(int from, int to, dev_t sourceDevice, dev_t destinationDevice)
     return false;
 }
 
-// Copies the length the source had when it was looked at. Where the kernel
-// stops short (the file shrank, or its file system gives nothing this way)
-// the rest is read through the buffer up to the file's end.
+// Copies length bytes from the start of the source, which keeps its own
+// position, to the destination's position. Where the kernel stops short (the
+// file shrank, or its file system gives nothing this way) the rest is read
+// through the buffer up to the file's end.
 OSErr copyData(int from, int to, SInt64 length, char* buffer, size_t bufferSize)
 {
-    SInt64 copied = 0;
+    loff_t copied = 0;
     while (copied < length) {
-        ssize_t moved = copy_file_range(from, nullptr, to, nullptr, size_t(length - copied), 0);
+        ssize_t moved = copy_file_range(from, &copied, to, nullptr, size_t(length - copied), 0);
         if (moved < 0 && errno == EINTR)
             continue;
         if (moved < 0) {
@@ -93,21 +90,18 @@ OSErr copyData(int from, int to, SInt64 length, char* buffer, size_t bufferSize)
         }
         if (moved == 0)
             break;
-        copied += moved;
     }
     if (copied >= length)
         return noErr;
-    if (lseek(from, off_t(copied), SEEK_SET) < 0 || lseek(to, off_t(copied), SEEK_SET) < 0)
-        return macErrorOf(errno);
-    return copyThroughBuffer(from, to, buffer, bufferSize);
+    return copyThroughBuffer(from, off_t(copied), to, buffer, bufferSize);
 }
 
 } // namespace
 
-FileCopier::FileCopier(const Item& source, const OpenFolder& folder, std::string diskName, char* buffer,
-                       size_t bufferSize)
-    : source_(source), folder_(folder), diskName_(std::move(diskName)), metadataName_(metadataNameOf(diskName_)),
-      buffer_(buffer), bufferSize_(bufferSize)
+FileCopier::FileCopier(const Item& source, const MetadataSummary& metadata, const OpenFolder& folder,
+                       std::string diskName, char* buffer, size_t bufferSize)
+    : source_(source), sourceMetadata_(metadata), folder_(folder), diskName_(std::move(diskName)),
+      metadataName_(metadataNameOf(diskName_)), buffer_(buffer), bufferSize_(bufferSize)
 {
 }
 
@@ -119,12 +113,13 @@ OSErr FileCopier::copy()
 OSErr FileCopier::copyFile()
 {
     int opened = -1;
-    if (OSErr err = openRegularFile(source_, O_RDONLY, &opened))
+    struct stat status {};
+    if (OSErr err = openRegularFile(source_, O_RDONLY, &opened, &status))
         return err;
     Descriptor from(opened);
     Descriptor sameMetadata;
     AppleDouble metadata;
-    metadataOfCopy(&sameMetadata, &metadata);
+    metadataOfCopy(status, &sameMetadata, &metadata);
     bool withMetadata = sameMetadata.valid() || !metadata.empty();
     sweepPartialItems(folder_);
     // An unnamed file, linked under its name once it is whole, leaves
@@ -138,7 +133,7 @@ OSErr FileCopier::copyFile()
         if (!to.valid())
             return macErrorOf(errno, HostOperation::create);
     }
-    OSErr err = fill(from.get(), to.get());
+    OSErr err = fill(from.get(), to.get(), status);
     if (err == noErr && withMetadata)
         err = placeMetadata(sameMetadata.get(), metadata);
     if (err == noErr) {
@@ -156,15 +151,16 @@ OSErr FileCopier::copyFile()
     return err;
 }
 
-OSErr FileCopier::fill(int from, int to)
+// Copies the data the source holds as it was opened, and its modification date.
+OSErr FileCopier::fill(int from, int to, const struct stat& opened)
 {
-    SInt64 length = SInt64(source_.info.st_size);
+    SInt64 length = SInt64(opened.st_size);
     OSErr err = noErr;
-    if (length > 0 && !cloneData(from, to, source_.info.st_dev, folder_.device))
+    if (length > 0 && !cloneData(from, to, opened.st_dev, folder_.device))
         err = copyData(from, to, length, buffer_, bufferSize_);
     if (err != noErr)
         return err;
-    struct timespec times[2] = {{0, UTIME_OMIT}, source_.info.st_mtim};
+    struct timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
     if (futimens(to, times) != 0)
         return macErrorOf(errno);
     return noErr;
@@ -175,16 +171,18 @@ OSErr FileCopier::fill(int from, int to)
 // metadata without its lock and with its creation date where the copy, born
 // now with the source's modification date, would show another. Neither where
 // the copy has none.
-void FileCopier::metadataOfCopy(Descriptor* sameMetadata, AppleDouble* metadata) const
+void FileCopier::metadataOfCopy(const struct stat& opened, Descriptor* sameMetadata, AppleDouble* metadata)
 {
-    MetadataSummary summary = metadataSummaryOf(source_);
+    const MetadataSummary& summary = sourceMetadata_;
     UInt32 creation = creationDateOf(source_, summary.entries);
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    bool sameCreation = creation == creationDateOf(now, source_.info);
+    bool sameCreation = creation == creationDateOf(now, opened);
     bool hasMetadata = !summary.entries.empty() || summary.resourceForkLength;
     if (hasMetadata && sameCreation && !summary.entries.locked()) {
-        sameMetadata->reset(openMetadataFile(source_));
+        struct stat file {};
+        sameMetadata->reset(openMetadataFile(source_, &file));
+        sameMetadataLength_ = SInt64(file.st_size);
         if (sameMetadata->valid())
             return;
     }
@@ -193,7 +191,7 @@ void FileCopier::metadataOfCopy(Descriptor* sameMetadata, AppleDouble* metadata)
     *metadata = metadataOf(source_);
     metadata->setLocked(false);
     if (!sameCreation)
-        metadata->setDates(creation, modificationDateOf(source_.info), metadata->backupDate().value_or(0));
+        metadata->setDates(creation, modificationDateOf(opened), metadata->backupDate().value_or(0));
 }
 
 // Puts the copy's metadata in place where its name is free: the source's
@@ -220,10 +218,7 @@ int FileCopier::placeNewFile(int from, const AppleDouble& metadata) const
 {
     Descriptor file(createUnnamedFile(folder_));
     if (from >= 0 && file.valid()) {
-        struct stat info {};
-        if (fstat(from, &info) != 0 || lseek(from, 0, SEEK_SET) != 0)
-            return errno;
-        if (OSErr err = copyData(from, file.get(), SInt64(info.st_size), buffer_, bufferSize_))
+        if (OSErr err = copyData(from, file.get(), sameMetadataLength_, buffer_, bufferSize_))
             return err == dskFulErr ? ENOSPC : EIO;
         return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
     }

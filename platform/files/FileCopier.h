@@ -8,34 +8,41 @@
 // from its first moment. Any other kind of item is refused without being
 // opened.
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "core/MacTypes.h"
 #include "files/AppleDouble.h"
 #include "files/Descriptor.h"
 #include "files/ItemLocator.h"
+#include "files/MacMetadata.h"
 #include "files/VolumeTable.h"
 
 namespace platform {
 
 class FileCopier {
 public:
-    // buffer may be null; then a buffer of the copier's own is used when the
-    // data has to pass through memory.
-    FileCopier(const Item& source, const OpenFolder& folder, std::string diskName, char* buffer, size_t bufferSize);
+    // metadata is the source's, as metadataSummaryOf gives it. buffer may be
+    // null; then a buffer of the copier's own is used when the data has to
+    // pass through memory.
+    FileCopier(const Item& source, const MetadataSummary& metadata, const OpenFolder& folder, std::string diskName,
+               char* buffer, size_t bufferSize);
 
     OSErr copy();
 
 private:
     OSErr copyFile();
     OSErr copyLink();
-    OSErr fill(int from, int to);
-    void metadataOfCopy(Descriptor* sameMetadata, AppleDouble* metadata) const;
+    OSErr fill(int from, int to, const struct stat& opened);
+    void metadataOfCopy(const struct stat& opened, Descriptor* sameMetadata, AppleDouble* metadata);
     OSErr placeMetadata(int from, const AppleDouble& metadata);
     int placeNewFile(int from, const AppleDouble& metadata) const;
     bool nameTaken() const;
 
     const Item& source_;
+    const MetadataSummary& sourceMetadata_;
+    SInt64 sameMetadataLength_ = 0;
     const OpenFolder& folder_;
     std::string diskName_;
     std::string metadataName_;

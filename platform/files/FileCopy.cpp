@@ -10,6 +10,7 @@
 #include "files/MacMetadata.h"
 #include "files/MacNames.h"
 #include "files/MoreFiles.h"
+#include "files/RecentCatalogItem.h"
 #include "files/VolumeTable.h"
 
 using namespace platform;
@@ -49,14 +50,20 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
                ConstStr255Param dstPathname, ConstStr255Param copyName, void* copyBufferPtr, long copyBufferSize,
                Boolean preflight)
 {
+    // A file that a catalog read by index has just given is taken as it gave
+    // it; the copy looks at the opened file itself again.
     Item source;
-    OSErr err = locateItem(srcVRefNum, srcDirID, srcName, &source);
-    if (err != noErr)
-        return err;
-    if (source.isFolder())
-        return fnfErr;
+    MetadataSummary metadata;
+    if (!takeCatalogItem(srcVRefNum, srcDirID, pascalText(srcName), &source, &metadata)) {
+        OSErr err = locateItem(srcVRefNum, srcDirID, srcName, &source);
+        if (err != noErr)
+            return err;
+        if (source.isFolder())
+            return fnfErr;
+        metadata = metadataSummaryOf(source);
+    }
     OpenFolder folder;
-    err = destinationFolder(dstVRefNum, dstDirID, dstPathname, &folder);
+    OSErr err = destinationFolder(dstVRefNum, dstDirID, dstPathname, &folder);
     if (err != noErr)
         return err;
 
@@ -70,10 +77,10 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
     // report it ahead of any other failure.
     OSErr result = noErr;
     if (preflight && !source.isLink() &&
-        !hasRoomFor(folder, SInt64(source.info.st_size), metadataSummaryOf(source).resourceForkLength.value_or(0))) {
+        !hasRoomFor(folder, SInt64(source.info.st_size), metadata.resourceForkLength.value_or(0))) {
         result = dskFulErr;
     } else {
-        FileCopier copier(source, folder, diskName, static_cast<char*>(copyBufferPtr),
+        FileCopier copier(source, metadata, folder, diskName, static_cast<char*>(copyBufferPtr),
                           copyBufferSize > 0 ? size_t(copyBufferSize) : 0);
         result = copier.copy();
     }

@@ -1,10 +1,15 @@
 #pragma once
 // The items of a host folder in index order (by name, byte for byte, as the
 // Mac's catalog orders them), without the metadata kept beside them. Index 1
-// reads the folder afresh; later indices reuse that listing, so reading a
-// folder item by item costs one listing, not one per item. The caller asks
-// for a fresh listing when the kept one falls behind the folder: at a name
-// that has gone, or past its end, where items added meanwhile would show.
+// asks for a fresh listing; later indices reuse it, so reading a folder item
+// by item costs one listing, not one per item. The caller asks for a fresh
+// listing when the kept one falls behind the folder: at a name that has gone,
+// or past its end, where items added meanwhile would show. A fresh listing
+// is read again only where the folder's change time differs from the one it
+// had, settled, when the kept listing was read, so that a tree walked twice
+// (its room counted, then copied) is read once.
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -20,7 +25,7 @@ OSErr folderItemName(const OpenFolder& folder, SInt16 index, bool fresh, std::st
 // there, so that the next reading by index sees it.
 void forgetFolderListing(dev_t device, ino_t inode);
 // The number of items in the folder name inside folder (AT_FDCWD: a path),
-// 0 when it cannot be read.
-UInt16 folderItemCount(int folder, const char* name);
+// whose status was just looked at; 0 when it cannot be read.
+UInt16 folderItemCount(int folder, const char* name, const struct stat& status);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/MacNames.h"
+#include "files/RecentCatalogItem.h"
 #include "files/VolumeTable.h"
 
 namespace platform {
@@ -87,6 +88,7 @@ OSErr locateItem(SInt16 vRefNum, long dirID, ConstStr255Param name, Item* item)
 
 OSErr locateItem(SInt16 vRefNum, long dirID, const std::string& partialPath, Item* item)
 {
+    forgetCatalogItem();
     VolumeTable& table = VolumeTable::shared();
     const Volume* volume = table.volume(vRefNum);
     if (!volume || volume->root.empty())

@@ -13,6 +13,7 @@
 #include "files/FolderListing.h"
 #include "files/MacDates.h"
 #include "files/PartialItems.h"
+#include "files/RecentCatalogItem.h"
 #include "files/VolumeTable.h"
 
 namespace platform {
@@ -62,9 +63,9 @@ bool readAt(int descriptor, UInt64 offset, size_t length, std::string* bytes)
 std::optional<AppleDouble> readCompanion(const Item& item, bool withFork, size_t largestEntry,
                                          std::optional<SInt64>* forkLength)
 {
-    Descriptor companion(openMetadataFile(item));
     struct stat info {};
-    if (!companion.valid() || fstat(companion.get(), &info) != 0)
+    Descriptor companion(openMetadataFile(item, &info));
+    if (!companion.valid())
         return std::nullopt;
     UInt64 size = UInt64(info.st_size);
     std::string head;
@@ -139,7 +140,7 @@ AppleDouble metadataOf(const Item& item)
     return readCompanion(item, true, SIZE_MAX, &forkLength).value_or(AppleDouble());
 }
 
-int openMetadataFile(const Item& item)
+int openMetadataFile(const Item& item, struct stat* status)
 {
     Place place = placeOf(item);
     std::string path = place.prefix + place.name;
@@ -147,6 +148,8 @@ int openMetadataFile(const Item& item)
     struct stat info {};
     if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
+    if (status)
+        *status = info;
     return file.release();
 }
 
@@ -160,6 +163,7 @@ AppleDouble metadataOfHostFile(const std::string& path)
 
 int writeMetadata(const Item& item, const AppleDouble& metadata)
 {
+    forgetCatalogItem();
     Place place = placeOf(item);
     int error = 0;
     if (metadata.empty()) {

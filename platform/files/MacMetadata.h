@@ -12,6 +12,8 @@
 // AppleDouble). It is written whole under a partial name and moved into
 // place, so a reader finds the old metadata or the new, never half of it.
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -39,8 +41,9 @@ MetadataSummary metadataSummaryOf(const Item& item);
 // The item's whole companion; empty when it has none or it is unreadable.
 AppleDouble metadataOf(const Item& item);
 // The item's metadata file opened to read, where it is a regular file; -1
-// otherwise. Whether it is well formed, metadataSummaryOf tells.
-int openMetadataFile(const Item& item);
+// otherwise. Whether it is well formed, metadataSummaryOf tells. status,
+// where given, receives the status of the file opened.
+int openMetadataFile(const Item& item, struct stat* status = nullptr);
 // The same for a file named by its host path, for the platform's own use.
 AppleDouble metadataOfHostFile(const std::string& path);
 // Puts the metadata in place of the item's old; empty metadata removes the

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-OSErr openRegularFile(const Item& item, int flags, int* descriptor)
+OSErr openRegularFile(const Item& item, int flags, int* descriptor, struct stat* status)
 {
     *descriptor = -1;
     if (item.exists && !item.isLink() && !S_ISREG(item.info.st_mode))
@@ -27,6 +27,8 @@ OSErr openRegularFile(const Item& item, int flags, int* descriptor)
         return afpObjectTypeErr;
     }
     *descriptor = opened;
+    if (status)
+        *status = info;
     return noErr;
 }
 

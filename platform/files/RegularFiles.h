@@ -5,12 +5,15 @@
 // place meanwhile, closed again at once). A regular file reads and writes
 // alike with or without O_NONBLOCK, so the flag stays on the descriptor.
 
+#include <sys/stat.h>
+
 #include "core/MacTypes.h"
 #include "files/ItemLocator.h"
 
 namespace platform {
 
-// flags: the access mode and any further open flags.
-OSErr openRegularFile(const Item& item, int flags, int* descriptor);
+// flags: the access mode and any further open flags. status, where given,
+// receives the status of the file opened.
+OSErr openRegularFile(const Item& item, int flags, int* descriptor, struct stat* status = nullptr);
 
 } // namespace platform

@@ -97,10 +97,17 @@ VolumeTable& VolumeTable::shared()
     return table;
 }
 
+// PLATFORM_ROOT is looked at on every call, since it may change while the
+// process runs; set as it was last time, it is only compared, not taken apart.
 void VolumeTable::refreshStartupVolume()
 {
+    const char* raw = std::getenv("PLATFORM_ROOT");
+    bool started = !volumes_.empty() && !volumes_[0].root.empty();
+    if (started && raw && *raw && rawRootSetting_ == raw)
+        return;
+    rawRootSetting_ = raw ? raw : "";
     std::string setting = Environment::root();
-    if (!volumes_.empty() && setting == rootSetting_ && !volumes_[0].root.empty())
+    if (started && setting == rootSetting_)
         return;
     rootSetting_ = setting;
     std::string root = canonical(setting);

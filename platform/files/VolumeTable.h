@@ -92,7 +92,8 @@ private:
     // names it, or 0.
     long knownFolderAt(const std::string& path, SInt16* vRefNum);
 
-    std::string rootSetting_; // PLATFORM_ROOT as last read, before it was made canonical
+    std::string rawRootSetting_; // PLATFORM_ROOT as last read
+    std::string rootSetting_;    // the root it gave, before it was made canonical
     std::deque<Volume> volumes_;                           // index i holds vRefNum -(i + 1)
     std::map<SInt16, std::map<long, Folder>> folders_;     // vRefNum -> ID -> folder
     std::map<SInt16, std::map<std::string, long>> idByPath_;

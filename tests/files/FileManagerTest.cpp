@@ -8,13 +8,16 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "FileTestSupport.h"
 #include "files/Files.h"
+#include "support/AppleDoubleFiles.h"
 
 using filetest::Pascal;
 using filetest::TempFolder;
@@ -369,6 +372,75 @@ TEST_F(FileManagerTest, IndexedCatalogInfoFollowsAFolderChangedMeanwhile)
     std::filesystem::remove_all(folder + "/Sub");
     EXPECT_EQ(nameAt(sub, 2), "error -120") << "the folder itself has gone";
     EXPECT_EQ(nameAt(sub, 1), "error -120");
+}
+
+// A folder read again is listed again only where it has changed since, and
+// its change time tells that even where the folder's modification date has
+// been put back. The folders are left a few seconds first: one changed
+// within the same tick of the file system's clock would always be listed anew.
+TEST_F(FileManagerTest, AFolderUnchangedForAWhileShowsEveryChangeMadeAfterItWasListed)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        std::vector<std::string> names;
+        OSType firstType;
+    };
+    auto putDateBack = [](const std::string& folder, const std::function<void()>& change) {
+        struct stat before {};
+        ASSERT_EQ(stat(folder.c_str(), &before), 0);
+        change();
+        struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+    };
+    const Case cases[] = {
+        {"an item added", [](const std::string& f) { filetest::writeFile(f + "/b", ""); }, {"a", "b", "c"}, 0},
+        {"an item removed", [](const std::string& f) { ASSERT_EQ(unlink((f + "/c").c_str()), 0); }, {"a"}, 0},
+        {"an item added, the folder's date put back",
+         [&](const std::string& f) { putDateBack(f, [&] { filetest::writeFile(f + "/b", ""); }); },
+         {"a", "b", "c"},
+         0},
+        {"metadata put beside an item",
+         [](const std::string& f) {
+             appledouble::writeBeside(f + "/a", {{appledouble::kFinderInfo, appledouble::finderInfo("TEXTdslx")}});
+         },
+         {"a", "c"},
+         OSType('TEXT')},
+    };
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        folders.push_back(root / ("Contents/Settled" + std::to_string(i)));
+        ASSERT_EQ(mkdir(folders.back().c_str(), 0777), 0);
+        filetest::writeFile(folders.back() + "/a", "");
+        filetest::writeFile(folders.back() + "/c", "");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+
+    auto listed = [&](long dirID) {
+        Str255 name{};
+        CInfoPBRec self = catInfo(name, dirID, -1);
+        EXPECT_EQ(PBGetCatInfoSync(&self), noErr);
+        std::vector<std::string> names;
+        for (SInt16 index = 1;; ++index) {
+            CInfoPBRec pb = catInfo(name, dirID, index);
+            if (PBGetCatInfoSync(&pb) != noErr)
+                break;
+            names.push_back(filetest::text(name));
+        }
+        EXPECT_EQ(self.ioDrNmFls, names.size()) << "the count and the listing agree";
+        return names;
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        long id = dirIDOf(folders[i]);
+        EXPECT_EQ(listed(id), (std::vector<std::string>{"a", "c"}));
+        cases[i].change(folders[i]);
+        EXPECT_EQ(listed(id), cases[i].names);
+        Str255 name{};
+        CInfoPBRec first = catInfo(name, id, 1);
+        ASSERT_EQ(PBGetCatInfoSync(&first), noErr);
+        EXPECT_EQ(first.ioFlFndrInfo.fdType, cases[i].firstType);
+    }
 }
 
 // A folder held open that another program renames keeps its ID; once it is

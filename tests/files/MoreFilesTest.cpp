@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "FileTestSupport.h"
@@ -65,6 +66,17 @@ protected:
         long dirID = 0;
         EXPECT_EQ(platform::locateFolder(hostPath, &vRefNum, &dirID), noErr) << hostPath;
         return dirID;
+    }
+
+    // The catalog information of the first item of a folder, by index.
+    OSErr readFirstItem(long dirID, Str255 name)
+    {
+        CInfoPBRec pb{};
+        pb.ioNamePtr = name;
+        pb.ioVRefNum = -1;
+        pb.ioDirID = dirID;
+        pb.ioFDirIndex = 1;
+        return PBGetCatInfoSync(&pb);
     }
 
     OSErr copy(const char* name, long toDir, const char* copyName = nullptr, bool preflight = true,
@@ -166,12 +178,7 @@ TEST_F(MoreFilesTest, FileCopySweepsWhatKilledCopiesLeftInItsFolder)
     filetest::writeFile(root / ("dst/" + running), "being written");
     filetest::writeFile(root / "src/file", "data");
     Str255 name{};
-    CInfoPBRec pb{};
-    pb.ioNamePtr = name;
-    pb.ioVRefNum = -1;
-    pb.ioDirID = dstDir;
-    pb.ioFDirIndex = 1;
-    EXPECT_EQ(PBGetCatInfoSync(&pb), fnfErr) << "partial items are not listed";
+    EXPECT_EQ(readFirstItem(dstDir, name), fnfErr) << "partial items are not listed";
 
     ASSERT_EQ(copy("file", dstDir), noErr);
     std::vector<std::string> names = namesIn(root / "dst");
@@ -230,6 +237,53 @@ TEST_F(MoreFilesTest, NamesUpTo255BytesAndTheMetadataTheyCanHold)
     FSSpec spec{};
     ASSERT_EQ(FSMakeFSSpec(-1, dstDir, Pascal(longest), &spec), noErr);
     EXPECT_EQ(filetest::text(spec.name), longest);
+}
+
+// A folder copy reads each file of a folder by index and copies it at once.
+// The copy takes the file as it is when it is copied, whatever came between.
+TEST_F(MoreFilesTest, FileCopyRightAfterACatalogReadCopiesTheFileAsItIsThen)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        const char* folder; // where FileCopy finds "file"
+        std::string data;
+    };
+    const std::string grown = "data" + std::string(100000, 'g');
+    const Case cases[] = {
+        {"nothing", [] {}, "src", "data"},
+        {"data appended on the host", [&] { filetest::writeFile(root / "src/file", grown); }, "src", grown},
+        {"locked through the File Manager", [&] { ASSERT_EQ(HSetFLock(-1, srcDir, Pascal("file")), noErr); },
+         "src", "data"},
+        {"the same name in another folder", [] {}, "other", "other"},
+    };
+    ASSERT_EQ(mkdir((root / "other").c_str(), 0777), 0);
+    long otherDir = dirIDOf(root / "other");
+    filetest::writeFile(root / "other/file", "other");
+    appledouble::writeBeside(root / "other/file", {{appledouble::kFileInfo, std::string("\0\0\0\1", 4)}});
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        filetest::writeFile(root / "src/file", "data");
+        appledouble::writeBeside(root / "src/file", {{appledouble::kFinderInfo, appledouble::finderInfo("APPLdslx")},
+                                                     {appledouble::kResourceFork, "fork"}});
+        std::string into = root / ("dst/" + std::to_string(++number));
+        ASSERT_EQ(mkdir(into.c_str(), 0777), 0);
+        Str255 name{};
+        ASSERT_EQ(readFirstItem(srcDir, name), noErr);
+        ASSERT_EQ(filetest::text(name), "file");
+        c.between();
+
+        long from = std::string(c.folder) == "src" ? srcDir : otherDir;
+        ASSERT_EQ(FileCopy(-1, from, name, -1, dirIDOf(into), nullptr, nullptr, nullptr, 0, false), noErr);
+        EXPECT_EQ(filetest::readFile(into + "/file"), c.data);
+        CInfoPBRec copied = catalogInfo(-1, dirIDOf(into), "file");
+        EXPECT_FALSE(copied.ioFlAttrib & kioFlAttribLockedMask) << "a copy is not locked";
+        bool fromSource = std::string(c.folder) == "src";
+        EXPECT_EQ(copied.ioFlFndrInfo.fdType, fromSource ? OSType('APPL') : OSType(0));
+        EXPECT_EQ(metadataEntry(into + "/file", appledouble::kResourceFork), fromSource ? "fork" : "<none>");
+        EXPECT_EQ(HRstFLock(-1, srcDir, Pascal("file")), noErr);
+    }
 }
 
 TEST_F(MoreFilesTest, FileCopyErrors)
