@@ -49,14 +49,9 @@ public:
 
     void unknownKeys()
     {
-        for (const IniEntry& entry : section.entries) {
-            bool known = false;
-            for (const std::string& key : knownKeys)
-                known = known || sameIniName(entry.key, key);
-            if (!known)
-                messages.error(file, entry.line, entry.key + " is not a key the installer reads" +
-                                                     unknownKeyHint(entry.key, knownKeys));
-        }
+        for (const IniEntry& entry : section.entries)
+            if (auto error = unknownKeyError(entry.key, knownKeys, "a key the installer reads"))
+                messages.error(file, entry.line, *error);
     }
 
     void values()

@@ -1,5 +1,7 @@
 #include "builder/KnownKeys.h"
 
+#include "builder/IniDocument.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -30,8 +32,8 @@ std::size_t distance(const std::string& left, const std::string& right)
     return row[right.size()];
 }
 
-} // namespace
-
+// "; did you mean <the known key closest to key>?" when one is at most two
+// letters away, a word on comments for a key that looks like one, else nothing.
 std::string unknownKeyHint(const std::string& key, const std::vector<std::string>& known)
 {
     if (key.starts_with('#') || key.starts_with("//"))
@@ -48,4 +50,15 @@ std::string unknownKeyHint(const std::string& key, const std::vector<std::string
     if (nearest)
         return "; did you mean " + *nearest + "?";
     return "";
+}
+
+} // namespace
+
+std::optional<std::string> unknownKeyError(const std::string& key, const std::vector<std::string>& known,
+                                           const std::string& what)
+{
+    for (const std::string& candidate : known)
+        if (sameIniName(key, candidate))
+            return std::nullopt;
+    return key + " is not " + what + unknownKeyHint(key, known);
 }

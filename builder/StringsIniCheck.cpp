@@ -81,12 +81,8 @@ void checkSection(const IniSection& section, Generations generations, const std:
 {
     static const std::vector<std::string> known = knownKeys();
     for (const IniEntry& entry : section.entries) {
-        bool isKnown = false;
-        for (const std::string& key : known)
-            isKnown = isKnown || sameIniName(entry.key, key);
-        if (!isKnown)
-            messages.error(file, entry.line, entry.key + " is not a text the installer shows" +
-                                                 unknownKeyHint(entry.key, known));
+        if (auto error = unknownKeyError(entry.key, known, "a text the installer shows"))
+            messages.error(file, entry.line, *error);
         if (entry.value.size() > textLength)
             messages.error(file, entry.line, entry.key + " is " + std::to_string(entry.value.size()) +
                                                  " bytes long; a text may hold at most 255");
