@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -191,6 +192,11 @@ TEST_F(MoreFilesTest, FileCopySweepsWhatKilledCopiesLeftInItsFolder)
 TEST_F(MoreFilesTest, FileCopyTouchesNoMetadataButItsOwn)
 {
     filetest::writeFile(root / "src/plain", "plain");
+    // Modified before it was born as far as the host's clocks go, so its
+    // creation date is its modification date, which the copy keeps without
+    // a metadata file of its own, however slowly it was written.
+    const struct timespec lastYear[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 365 * 24 * 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (root / "src/plain").c_str(), lastYear, 0), 0);
     appledouble::writeBeside(root / "dst/plain", {{appledouble::kResourceFork, "left behind"}});
     filetest::writeFile(root / "dst/._notes", "a file of someone's own, no metadata");
     ASSERT_EQ(copy("plain", dstDir), noErr);
