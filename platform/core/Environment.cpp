@@ -108,8 +108,8 @@ std::string Environment::unreadableSetting(const Lookup& lookup)
         return std::string(value ? value : "");
     };
     std::string ui = read("PLATFORM_UI");
-    if (!ui.empty() && !isOneOf(ui, {"qt", "headless"}))
-        return "PLATFORM_UI=" + ui + " cannot be read: set qt or headless";
+    if (!ui.empty() && !isOneOf(ui, {"qt", "text", "headless"}))
+        return "PLATFORM_UI=" + ui + " cannot be read: set qt, text or headless";
     std::string version = read("PLATFORM_SYSTEM_VERSION");
     if (!version.empty() && !parseSystemVersion(version))
         return "PLATFORM_SYSTEM_VERSION=" + version + " cannot be read: set a version such as 10.2.8 or 9.2.2, or hex "
@@ -180,14 +180,24 @@ UInt16 Environment::systemVersion()
 std::string Environment::ui()
 {
     std::string value = variable("PLATFORM_UI");
-    if (value == "headless")
+    if (value == "headless" || value == "text")
         return value;
     bool display = isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY"));
-    bool qtPlatform = value == "qt" && isSet(hostVariable("QT_QPA_PLATFORM"));
-    if (!display && !qtPlatform && script().empty())
-        refuse("No display and no action script: set DISPLAY or WAYLAND_DISPLAY to show the installer's windows, "
-               "or PLATFORM_SCRIPT to run it from an action script");
-    return value == "qt" || display ? "qt" : "headless";
+    if (value == "qt") {
+        if (!display && !isSet(hostVariable("QT_QPA_PLATFORM")) && script().empty())
+            refuse("No display and no action script: set DISPLAY or WAYLAND_DISPLAY to show the installer's windows, "
+                   "or PLATFORM_SCRIPT to run it from an action script");
+        return value;
+    }
+    if (display)
+        return "qt";
+    if (!script().empty())
+        return "headless";
+    // A person at a terminal (a console, ssh) gets the wizard drawn in it.
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
+        return "text";
+    refuse("No display, no action script and no terminal: set DISPLAY or WAYLAND_DISPLAY to show the installer's "
+           "windows, or PLATFORM_SCRIPT to run it from an action script, or start it at a terminal");
 }
 
 std::string Environment::script() { return variable("PLATFORM_SCRIPT"); }
@@ -210,11 +220,18 @@ std::vector<std::string> Environment::settingsToCarry()
 {
     std::vector<std::string> settings;
     for (char** entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, "PLATFORM_", 9) == 0 && std::strcmp(*entry, "PLATFORM_ROOT=") != 0)
+        // A setting set empty is unset; the root and the user interface are
+        // then handed on resolved.
+        const char* equals = std::strchr(*entry, '=');
+        if (std::strncmp(*entry, "PLATFORM_", 9) == 0 && equals && equals[1] != '\0')
             settings.emplace_back(*entry);
     }
     if (variable("PLATFORM_ROOT").empty())
         settings.push_back("PLATFORM_ROOT=" + defaultRoot());
+    // The relaunched process shows what this one showed: it may have no
+    // terminal on its standard input to choose the text wizard by.
+    if (variable("PLATFORM_UI").empty())
+        settings.push_back("PLATFORM_UI=" + ui());
     return settings;
 }
 

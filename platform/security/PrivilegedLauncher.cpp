@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "core/Askpass.h"
 #include "core/Environment.h"
+#include "core/TerminalOwner.h"
 #include "security/HeldItem.h"
 
 namespace platform {
@@ -18,9 +20,10 @@ namespace {
 // The Mac's Unix tools, which act on the item named by their last argument.
 constexpr const char* itemTools[] = {"/bin/chmod", "/usr/sbin/chown", "/usr/bin/touch"};
 
-// Variables a graphical program needs besides the emulated machine's own.
+// Variables a program that shows itself needs besides the emulated machine's
+// own: those of the display, and the kind of terminal the text wizard draws on.
 constexpr const char* displayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
-                                            "QT_QPA_PLATFORM"};
+                                            "QT_QPA_PLATFORM", "TERM"};
 
 std::function<void()>& beforeCommand()
 {
@@ -119,6 +122,13 @@ std::unique_ptr<PrivilegedBroker> startThrough(const std::string& name, std::vec
     return PrivilegedBroker::start(options, environment);
 }
 
+// Whether sudo or pkexec may ask this process's user on the terminal; root
+// is never asked.
+bool mayBeAsked()
+{
+    return ::geteuid() != 0;
+}
+
 // sudo asks through the helper the user chose, else through this program's
 // password dialog when there is a display, else on the terminal.
 std::unique_ptr<PrivilegedBroker> startThroughSudo()
@@ -130,7 +140,21 @@ std::unique_ptr<PrivilegedBroker> startThroughSudo()
         return startThrough("sudo", {"-A", "--"},
                             {"SUDO_ASKPASS=" + ownExecutable(), std::string(Askpass::markerVariable) + "=1"});
     }
+    std::optional<TerminalOwner::Loan> onTheTerminal;
+    if (mayBeAsked())
+        onTheTerminal.emplace();
     return startThrough("sudo", {"--"}, {});
+}
+
+// pkexec asks through the desktop's polkit agent, else on the terminal.
+std::unique_ptr<PrivilegedBroker> startThroughPkexec()
+{
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+        return startThrough("pkexec", {}, {});
+    std::optional<TerminalOwner::Loan> onTheTerminal;
+    if (mayBeAsked())
+        onTheTerminal.emplace();
+    return startThrough("pkexec", {}, {});
 }
 
 } // namespace
@@ -144,7 +168,7 @@ std::unique_ptr<PrivilegedBroker> PrivilegedLauncher::obtainRight() const
     if (mode == "sudo")
         return startThroughSudo();
     if (mode == "pkexec")
-        return startThrough("pkexec", {}, {});
+        return startThroughPkexec();
     return nullptr;
 }
 
