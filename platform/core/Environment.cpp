@@ -92,6 +92,21 @@ std::vector<const char*> systemFolders(UInt16 version)
             version < 0x0900 ? "System Folder/Control Panels" : "System Folder/System Control Panels"};
 }
 
+// The user interface there is to show the installer on when PLATFORM_UI is
+// not set: real windows with a display, none with an action script, the
+// wizard drawn in the terminal for a person at one (a console, ssh); "" when
+// there is none of these.
+std::string defaultUi()
+{
+    if (isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY")))
+        return "qt";
+    if (isSet(hostVariable("PLATFORM_SCRIPT")))
+        return "headless";
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
+        return "text";
+    return "";
+}
+
 } // namespace
 
 std::string Environment::variable(const char* name)
@@ -182,22 +197,18 @@ std::string Environment::ui()
     std::string value = variable("PLATFORM_UI");
     if (value == "headless" || value == "text")
         return value;
-    bool display = isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY"));
     if (value == "qt") {
+        bool display = isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY"));
         if (!display && !isSet(hostVariable("QT_QPA_PLATFORM")) && script().empty())
             refuse("No display and no action script: set DISPLAY or WAYLAND_DISPLAY to show the installer's windows, "
                    "or PLATFORM_SCRIPT to run it from an action script");
         return value;
     }
-    if (display)
-        return "qt";
-    if (!script().empty())
-        return "headless";
-    // A person at a terminal (a console, ssh) gets the wizard drawn in it.
-    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
-        return "text";
-    refuse("No display, no action script and no terminal: set DISPLAY or WAYLAND_DISPLAY to show the installer's "
-           "windows, or PLATFORM_SCRIPT to run it from an action script, or start it at a terminal");
+    std::string chosen = defaultUi();
+    if (chosen.empty())
+        refuse("No display, no action script and no terminal: set DISPLAY or WAYLAND_DISPLAY to show the installer's "
+               "windows, or PLATFORM_SCRIPT to run it from an action script, or start it at a terminal");
+    return chosen;
 }
 
 std::string Environment::script() { return variable("PLATFORM_SCRIPT"); }
@@ -228,10 +239,10 @@ std::vector<std::string> Environment::settingsToCarry()
     }
     if (variable("PLATFORM_ROOT").empty())
         settings.push_back("PLATFORM_ROOT=" + defaultRoot());
-    // The relaunched process shows what this one showed: it may have no
-    // terminal on its standard input to choose the text wizard by.
-    if (variable("PLATFORM_UI").empty())
-        settings.push_back("PLATFORM_UI=" + ui());
+    // The relaunched process draws in this one's terminal, but has none on
+    // its standard input to choose the text wizard by.
+    if (variable("PLATFORM_UI").empty() && defaultUi() == "text")
+        settings.push_back("PLATFORM_UI=text");
     return settings;
 }
 

@@ -130,10 +130,11 @@ bool mayBeAsked()
 }
 
 // sudo asks through the helper the user chose, else through this program's
-// password dialog when there is a display, else on the terminal.
+// password dialog when there is a display and the wizard is not drawn in the
+// terminal, else on the terminal.
 std::unique_ptr<PrivilegedBroker> startThroughSudo()
 {
-    bool display = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    bool display = (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) && Environment::ui() != "text";
     if (isSet("SUDO_ASKPASS"))
         return startThrough("sudo", {"-A", "--"}, {});
     if (display && Askpass::available()) {

@@ -86,8 +86,10 @@ void WindowPainter::caption(const LCaption& text, const CellRect& cells)
 
 void WindowPainter::textView(LTextEditView& view, const CellRect& cells)
 {
-    bool boxed = cells.height >= 3 && cells.width >= 4;
-    CellRect text = boxed ? inside(cells) : cells;
+    // Boxed when there is room, with a blank column inside each side; the
+    // last column is kept for the marks that say there is more.
+    bool boxed = cells.height >= 3 && cells.width >= 8;
+    CellRect text = boxed ? CellRect{cells.top + 1, cells.left + 2, cells.height - 2, cells.width - 4} : cells;
     std::vector<std::wstring> lines = wrap(shownText(view.GetText()), text.width - (boxed ? 0 : 1));
     TextScroll& scroll = scrolls[&view];
     scroll.page = std::max(1, text.height);
