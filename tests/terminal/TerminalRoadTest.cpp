@@ -15,7 +15,6 @@
 
 #include "EmulatedMac.h"
 #include "TmuxTerminal.h"
-#include "tests/support/Eventually.h"
 #include "tests/support/TestUser.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +111,12 @@ TEST(TerminalRoad, TheWholeInstallationByKeysAloneAcrossTheRelaunch)
     for (const char* text : {"F10 Menu", "DSL Modem Installer", "Welcome", "[ Cancel ]",
                              "This program installs the DSL modem drivers and software on Mac OS X."})
         EXPECT_TRUE(shows(welcome, text)) << text << "\n" << welcome;
+    // A resize reaches the process the terminal belongs to as a signal, and
+    // the relaunched one (below) only as a new size.
+    terminal.resize(90, 26);
+    EXPECT_TRUE(terminal.waitUntil([](const std::string& screen) { return widestLine(screen) == 90; }));
+    terminal.resize(80, 24);
+    EXPECT_TRUE(terminal.waitUntil([](const std::string& screen) { return widestLine(screen) == 80; }));
     terminal.press({"Enter"}); // Next: the installer relaunches itself with the right
 
     ASSERT_TRUE(terminal.waitFor("[> Accept <]")) << terminal.screen();
@@ -126,8 +131,8 @@ TEST(TerminalRoad, TheWholeInstallationByKeysAloneAcrossTheRelaunch)
     // Halfway the terminal grows, then shrinks below what the wizard needs:
     // it says so and takes no key, then it is back.
     terminal.resize(100, 30);
-    ASSERT_TRUE(terminal.waitFor("Licence Agreement"));
-    EXPECT_TRUE(eventually([&] { return widestLine(terminal.screen()) == 100; })) << terminal.screen();
+    EXPECT_TRUE(terminal.waitUntil([](const std::string& screen) { return widestLine(screen) == 100; }))
+        << terminal.screen();
     terminal.resize(60, 20);
     ASSERT_TRUE(terminal.waitFor("Make the terminal at least 80 columns wide")) << terminal.screen();
     terminal.press({"Enter"});

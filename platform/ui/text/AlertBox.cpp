@@ -10,6 +10,7 @@
 #include "ui/LayoutParser.h"
 #include "ui/MacText.h"
 #include "ui/text/CellText.h"
+#include "ui/text/WindowPainter.h"
 
 namespace textui {
 
@@ -107,7 +108,7 @@ void AlertBox::draw(Canvas& canvas, const CellGeometry& geometry) const
             cells.height += grow;
         cells.top += box.top - base.top + (below ? grow : 0);
         if (item.isButton) {
-            std::wstring shown = item.marked ? L"[> " + item.text + L" <]" : L"[ " + item.text + L" ]";
+            std::wstring shown = buttonFace(item.text, item.marked, cells.width);
             int column = cells.left + std::max(0, (cells.width - cellWidth(shown)) / 2);
             canvas.put(cells.top, column, shown, item.marked ? Canvas::reverse | Canvas::bold : Canvas::plain);
             continue;

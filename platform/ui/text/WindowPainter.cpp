@@ -40,6 +40,13 @@ std::wstring shownText(const std::string& macBytes)
     return wide(macText::toUtf8(macBytes));
 }
 
+std::wstring buttonFace(const std::wstring& label, bool marked, int room)
+{
+    if (marked)
+        return L"[> " + cutEnd(label, room - 6) + L" <]";
+    return L"[ " + cutEnd(label, room - 4) + L" ]";
+}
+
 WindowPainter::WindowPainter(Canvas& canvas, const CellGeometry& geometry, TextScrolls& scrolls)
     : canvas(canvas), geometry(geometry), scrolls(scrolls)
 {
@@ -134,10 +141,8 @@ void WindowPainter::radio(const LRadioButton& choice, const CellRect& cells)
 
 void WindowPainter::button(const LPushButton& push, const CellRect& cells)
 {
-    std::wstring label = shownText(push.DescriptorText());
     bool marked = push.IsDefaultButton();
-    int room = cells.width - (marked ? 6 : 4);
-    std::wstring shown = marked ? L"[> " + cutEnd(label, room) + L" <]" : L"[ " + cutEnd(label, room) + L" ]";
+    std::wstring shown = buttonFace(shownText(push.DescriptorText()), marked, cells.width);
     unsigned style = !push.IsEnabled() ? Canvas::dim : marked ? Canvas::reverse | Canvas::bold : Canvas::plain;
     int column = cells.left + std::max(0, (cells.width - cellWidth(shown)) / 2);
     canvas.put(cells.top, column, shown, style, cells.right() - column);

@@ -54,5 +54,8 @@ private:
 
 // The texts a pane shows, as the terminal shows them.
 std::wstring shownText(const std::string& macText);
+// A push button's label as the terminal shows it, in at most room cells:
+// "[ Cancel ]", and the default button "[> Next <]".
+std::wstring buttonFace(const std::wstring& label, bool marked, int room);
 
 } // namespace textui
