@@ -167,6 +167,28 @@ TEST(TerminalRoad, TheWholeInstallationByKeysAloneAcrossTheRelaunch)
     EXPECT_TRUE(replay.restarted());
 }
 
+// An action script drives the wizard at a terminal as it drives it headless,
+// at a pace a person can follow; once it has run out the terminal is the
+// person's.
+TEST(TerminalRoad, AnActionScriptLeadsWhereItLeadsHeadless)
+{
+    EmulatedMac headless("10.2.8");
+    headless.run(headless.installer(), {}, "click 1051\nclick 1051\n");
+    EmulatedMac mac("10.2.8");
+    std::ofstream(mac.folder / "actions") << "click 1051\nclick 1051\n";
+    mac.settings = {"PLATFORM_UI=text", "PLATFORM_SCRIPT=" + mac.folder / "actions"};
+    TmuxTerminal terminal(80, 24);
+    terminal.start(mac.commandAtTerminal(mac.installer(), {}));
+
+    ASSERT_TRUE(terminal.waitFor("Installation Complete")) << terminal.screen();
+    ASSERT_TRUE(terminal.waitFor("[> Finish <]")) << terminal.screen();
+    terminal.press({"Enter"});
+    EXPECT_EQ(terminal.status(), 0);
+    expectTheTerminalGivenBack(mac, terminal);
+    EXPECT_EQ(shownEvents(mac), shownEvents(headless));
+    EXPECT_TRUE(installed(mac));
+}
+
 TEST(TerminalRoad, TheRemovalThroughTheStagedUninstaller)
 {
     EmulatedMac mac("10.2.8");
