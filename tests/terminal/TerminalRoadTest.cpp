@@ -266,6 +266,7 @@ TEST(TerminalRoad, EveryEndingGivesTheTerminalBack)
         {"Quit from the menu", {"F10", "Down", "Enter"}, 0, "grant", nullptr, 0},
         {"Ctrl-Q quits", {"C-q"}, 0, "grant", nullptr, 0},
         {"killed", {}, SIGTERM, "grant", nullptr, 128 + SIGTERM},
+        {"aborted", {}, SIGABRT, "grant", nullptr, 128 + SIGABRT},
         {"the right refused", {"Enter"}, 0, "deny", "Authorization failed", 1},
     };
     for (const Ending& ending : endings) {

@@ -66,7 +66,9 @@ std::string TmuxTerminal::tmux(const std::string& arguments) const
 void TmuxTerminal::start(const std::string& command)
 {
     std::string shell = folder / "shell";
-    std::ofstream(shell) << "stty -g >" << shellWord(folder / "before") << "\n"
+    // A program that aborts leaves no core file behind.
+    std::ofstream(shell) << "ulimit -c 0\n"
+                         << "stty -g >" << shellWord(folder / "before") << "\n"
                          << "(" << command << ")\n"
                          << "echo $? >" << shellWord(folder / "status.part") << "\n"
                          << "mv " << shellWord(folder / "status.part") << " " << shellWord(folder / "status") << "\n"

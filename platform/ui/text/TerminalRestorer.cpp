@@ -25,17 +25,23 @@ std::size_t resetLength = 0;
 constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction previous[sizeof endingSignals / sizeof endingSignals[0]];
 
-void onEndingSignal(int signal)
+bool isFault(int signal)
+{
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+}
+
+void onEndingSignal(int signal, siginfo_t* info, void* /*context*/)
 {
     TerminalRestorer::restore();
     for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
         if (endingSignals[i] == signal)
             ::sigaction(signal, &previous[i], nullptr);
     }
-    // Sent by another process: sent again, it takes its course once this
-    // handler returns. A fault comes again by itself when the faulting
-    // instruction runs again.
-    if (signal != SIGSEGV && signal != SIGBUS && signal != SIGFPE && signal != SIGILL)
+    // A fault of this process comes again by itself when the faulting
+    // instruction runs again; a signal sent (by another process, by abort)
+    // is sent again, and takes its course once this handler returns.
+    bool sent = info && info->si_code <= 0;
+    if (sent || !isFault(signal))
         ::raise(signal);
 }
 
@@ -48,7 +54,8 @@ void TerminalRestorer::watchEndings()
         return;
     installed = true;
     struct sigaction action {};
-    action.sa_handler = onEndingSignal;
+    action.sa_sigaction = onEndingSignal;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(endingSignals); ++i)
         ::sigaction(endingSignals[i], &action, &previous[i]);
