@@ -109,20 +109,18 @@ CopyAhead::CopyAhead()
 
 void CopyAhead::work()
 {
+    auto isQueued = [](const std::shared_ptr<Job>& job) { return job->state == Job::State::queued; };
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] {
-            return std::any_of(jobs_.begin(), jobs_.end(),
-                               [](const auto& job) { return job->state == Job::State::queued; });
-        });
-        std::shared_ptr<Job> job = *std::find_if(jobs_.begin(), jobs_.end(),
-                                                 [](const auto& job) { return job->state == Job::State::queued; });
+        queued_.wait(lock, [&] { return std::any_of(jobs_.begin(), jobs_.end(), isQueued); });
+        std::shared_ptr<Job> job = *std::find_if(jobs_.begin(), jobs_.end(), isQueued);
         job->state = Job::State::working;
         lock.unlock();
         job->run();
         lock.lock();
         job->state = job->copy.valid() ? Job::State::ready : Job::State::declined;
-        changed_.notify_all();
+        if (job == awaited_ || draining_)
+            done_.notify_all();
     }
 }
 
@@ -171,7 +169,9 @@ std::shared_ptr<CopyAhead::Job> CopyAhead::takeJob(const Level& level, const std
     // waited for.
     if (job->state == Job::State::queued)
         return nullptr;
-    changed_.wait(lock, [&] { return job->state == Job::State::ready || job->state == Job::State::declined; });
+    awaited_ = job;
+    done_.wait(lock, [&] { return job->state == Job::State::ready || job->state == Job::State::declined; });
+    awaited_ = nullptr;
     return job;
 }
 
@@ -204,7 +204,7 @@ void CopyAhead::queueAfter(const Level& level, const OpenFolder& sourceFolder, c
         job->to = to;
         jobs_.push_back(std::move(job));
     }
-    changed_.notify_all();
+    queued_.notify_all();
 }
 
 bool CopyAhead::discard()
@@ -212,10 +212,12 @@ bool CopyAhead::discard()
     std::unique_lock lock(mutex_);
     bool held = !jobs_.empty();
     // Work begun is waited for, so that its room is given back now.
-    changed_.wait(lock, [this] {
+    draining_ = true;
+    done_.wait(lock, [this] {
         return std::none_of(jobs_.begin(), jobs_.end(),
                             [](const auto& job) { return job->state == Job::State::working; });
     });
+    draining_ = false;
     jobs_.clear();
     level_ = Level{};
     return held;

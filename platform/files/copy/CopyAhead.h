@@ -64,7 +64,10 @@ private:
                     const std::string& diskName);
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable queued_; // workers wait here for work
+    std::condition_variable done_;   // the walk waits here for a job's end
+    std::shared_ptr<Job> awaited_;
+    bool draining_ = false;
     std::deque<std::shared_ptr<Job>> jobs_; // in the walk's order
     Level level_;
     std::string lastQueued_;
