@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,11 @@ TEST(CopyAheadTest, AConflictOnTheFiveHundredthFileLeavesTheFirstInPlaceAndNothi
         for (int file = 0; file < kFiles; ++file)
             payload[nameOf(file)] = "contents of " + nameOf(file) + std::string(size_t(file % 97), '.');
         makeTree(root / "Payload", payload);
+        // Dated in the past, so that no file written across a second's turn
+        // gives its copy a creation date to keep in a metadata file.
+        for (const auto& [name, contents] : payload)
+            std::filesystem::last_write_time(root / ("Payload/" + name),
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
         writeFile(root / ("Dest/" + nameOf(kConflict)), "already there");
 
         // In a child of its own, whose copy engine reads the setting anew.
@@ -79,9 +85,9 @@ TEST(CopyAheadTest, AConflictOnTheFiveHundredthFileLeavesTheFirstInPlaceAndNothi
             expected[nameOf(file)] = summary(payload[nameOf(file)]);
         expected[nameOf(kConflict)] = "already there";
         EXPECT_EQ(treeOf(root / "Dest"), expected);
-        int hidden = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(root / "Dest"))
-            hidden += entry.path().filename().string().rfind("._", 0) == 0;
-        EXPECT_EQ(hidden, 0) << "hidden items left in the destination";
+        for (const auto& entry : std::filesystem::directory_iterator(root / "Dest")) {
+            if (entry.path().filename().string().rfind("._", 0) == 0)
+                ADD_FAILURE() << "hidden item left in the destination: " << entry.path().filename();
+        }
     }
 }

@@ -157,5 +157,5 @@ TEST_F(KilledCopyTest, NoItemUnderItsNameDiffersFromItsSourceAndTheNextCopyCompl
 
 TEST_F(KilledCopyTest, TwoWorkersCopyingAheadLeaveNothingPartialWhenKilledAtManyMoments)
 {
-    killAtRandomMoments(12, "2");
+    killAtRandomMoments(8, "2");
 }

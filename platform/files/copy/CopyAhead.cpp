@@ -47,6 +47,33 @@ bool sameFile(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Whether the metadata file beside a source is still the one copied.
+bool metadataUnchanged(const OpenFolder& sourceFolder, const std::string& diskName, const struct stat& copied)
+{
+    struct stat now {};
+    return fstatat(sourceFolder.handle, metadataNameOf(diskName).c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(now, copied);
+}
+
+// Puts a copied metadata file in place for the item of that name: never
+// beside an existing item, and in place of metadata an item of that name
+// left behind.
+OSErr placeMetadata(int file, const OpenFolder& folder, const std::string& diskName)
+{
+    struct stat existing {};
+    if (fstatat(folder.handle, diskName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
+        return dupFNErr;
+    std::string name = metadataNameOf(diskName);
+    int linked = linkUnnamedFile(file, folder, name);
+    if (linked != 0 && errno == EEXIST) {
+        unlinkat(folder.handle, name.c_str(), 0);
+        linked = linkUnnamedFile(file, folder, name);
+    }
+    int error = linked == 0 ? 0 : errno;
+    forgetFolderListing(folder.device, folder.inode);
+    return error ? macErrorOf(error, HostOperation::create) : OSErr(noErr);
+}
+
 } // namespace
 
 struct CopyAhead::Job {
@@ -58,27 +85,41 @@ struct CopyAhead::Job {
     State state = State::queued;
     Descriptor copy;         // the unnamed copy, once ready
     struct stat source {};   // the source as it was copied
+    bool withMetadata = false; // the listing showed metadata beside it
+    Descriptor metadataCopy;   // its metadata file, copied as it is
+    struct stat metadata {};   // that file as it was copied
 
-    // Copies the source's data and modification date into an unnamed file
-    // of the destination; declined where the source is no regular file or
-    // anything fails (the walk's own copy then meets the failure itself).
+    // Copies the source's data and modification date, and its metadata file
+    // where it has one, into unnamed files of the destination; declined
+    // where the source is no regular file or anything fails (the walk's own
+    // copy then meets the failure itself).
     void run()
     {
-        Descriptor file(openat(from->get(), diskName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                                                                   O_CLOEXEC));
-        if (!file.valid() || fstat(file.get(), &source) != 0 || !S_ISREG(source.st_mode))
-            return;
-        Descriptor made(openat(to->get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        Descriptor made = copyOf(diskName, &source);
         if (!made.valid())
-            return;
-        if (source.st_size > 0 && (isSparse(source.st_size, source.st_blocks)
-                                       ? copyFileRange(file.get(), 0, made.get(), 0, source.st_size)
-                                       : copyDataRange(file.get(), 0, made.get(), 0, source.st_size)) != 0)
             return;
         struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
         if (futimens(made.get(), times) != 0)
             return;
+        if (withMetadata && !(metadataCopy = copyOf(metadataNameOf(diskName), &metadata)).valid())
+            return;
         copy = std::move(made);
+    }
+
+    // An unnamed copy of the regular file of that name in the source folder;
+    // status receives the source's.
+    Descriptor copyOf(const std::string& name, struct stat* status) const
+    {
+        Descriptor file(openat(from->get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!file.valid() || fstat(file.get(), status) != 0 || !S_ISREG(status->st_mode))
+            return Descriptor();
+        Descriptor made(openat(to->get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        off_t length = status->st_size;
+        if (!made.valid() || (length > 0 && (isSparse(length, status->st_blocks)
+                                                 ? copyFileRange(file.get(), 0, made.get(), 0, length)
+                                                 : copyDataRange(file.get(), 0, made.get(), 0, length)) != 0))
+            return Descriptor();
+        return made;
     }
 };
 
@@ -138,19 +179,30 @@ std::optional<OSErr> CopyAhead::place(const Item& source, const MetadataSummary&
     if (!job || job->state != Job::State::ready)
         return std::nullopt;
     // The copy stands for the source only where it is the very file the
-    // catalog read gave, and where the walk's own copy would add no metadata:
-    // the source has none, and the copy, born now, shows the same creation
-    // date as the source.
+    // catalog read gave, and where the walk's own copy would take the same
+    // metadata: none where the source has none, else its metadata file as
+    // it is (which the walk's copy takes where the copy, born now, shows the
+    // source's creation date and the source is not locked).
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    bool plain = metadata.entries.empty() && !metadata.resourceForkLength && source.hasMetadata == false &&
-                 creationDateOf(source.birth, source.info) == creationDateOf(now, source.info);
-    if (!plain || !sameFile(job->source, source.info))
+    bool sameCreation = creationDateOf(source.birth, source.info) == creationDateOf(now, source.info);
+    bool hasMetadata = !metadata.entries.empty() || metadata.resourceForkLength;
+    bool fits = hasMetadata ? job->metadataCopy.valid() && !metadata.entries.locked() &&
+                                  metadataUnchanged(sourceFolder, diskName, job->metadata)
+                            : !job->metadataCopy.valid() && source.hasMetadata == false;
+    if (!sameCreation || !fits || !sameFile(job->source, source.info))
         return std::nullopt;
     sweepPartialItems(destination);
-    if (linkUnnamedFile(job->copy.get(), destination, diskName) != 0)
-        return macErrorOf(errno, HostOperation::create);
-    return noErr;
+    if (hasMetadata) {
+        if (OSErr err = placeMetadata(job->metadataCopy.get(), destination, diskName))
+            return err;
+    }
+    if (linkUnnamedFile(job->copy.get(), destination, diskName) == 0)
+        return noErr;
+    OSErr err = macErrorOf(errno, HostOperation::create);
+    if (hasMetadata)
+        unlinkat(destination.handle, metadataNameOf(diskName).c_str(), 0);
+    return err;
 }
 
 // The job for that name, once its work is over; the jobs before it, which
@@ -196,10 +248,9 @@ void CopyAhead::queueAfter(const Level& level, const OpenFolder& sourceFolder, c
         return;
     for (const ListedItem& next : folderItemsAfter(sourceFolder, lastQueued_, kFilesAhead - jobs_.size())) {
         lastQueued_ = next.diskName;
-        if (next.hasMetadata)
-            continue;
         auto job = std::make_shared<Job>();
         job->diskName = next.diskName;
+        job->withMetadata = next.hasMetadata;
         job->from = from;
         job->to = to;
         jobs_.push_back(std::move(job));

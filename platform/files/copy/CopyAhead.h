@@ -8,8 +8,9 @@
 // leaves nothing behind, however the walk or the process ends.
 //
 // Workers only open, copy and close host files through descriptors of their
-// own; the File Manager's tables stay with the walk's thread. A file with
-// metadata beside it, or whose copy would need some, is left to the walk's
+// own; the File Manager's tables stay with the walk's thread. A file's
+// metadata file is copied ahead with it, for a copy that keeps it as it is;
+// a file whose copy needs its metadata written anew is left to the walk's
 // own copy. PLATFORM_COPY_WORKERS sets the number of workers: 0 for none,
 // by default one per processor, at most two.
 
