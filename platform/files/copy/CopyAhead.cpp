@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 
+#include "core/Environment.h"
 #include "files/host/FileRanges.h"
 #include "files/host/FolderListing.h"
 #include "files/host/HostErrors.h"
@@ -25,13 +25,8 @@ constexpr unsigned kMostWorkers = 2;
 
 unsigned workerCount()
 {
-    if (const char* setting = std::getenv("PLATFORM_COPY_WORKERS")) {
-        char* end = nullptr;
-        unsigned long count = std::strtoul(setting, &end, 10);
-        if (end != setting && *end == '\0')
-            return unsigned(std::min<unsigned long>(count, kMostWorkers));
-    }
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
+    int setting = Environment::copyWorkers();
+    return setting >= 0 ? unsigned(setting) : std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
 }
 
 // A descriptor of a folder for the workers, apart from the table's own.
