@@ -132,6 +132,9 @@ std::string Environment::unreadableSetting(const Lookup& lookup)
     std::string auth = read("PLATFORM_AUTH");
     if (!auth.empty() && !isOneOf(auth, {"grant", "deny", "sudo", "pkexec"}))
         return "PLATFORM_AUTH=" + auth + " cannot be read: set grant, deny, sudo or pkexec";
+    std::string workers = read("PLATFORM_COPY_WORKERS");
+    if (!workers.empty() && !isOneOf(workers, {"0", "1", "2"}))
+        return "PLATFORM_COPY_WORKERS=" + workers + " cannot be read: set 0, 1 or 2";
     std::string root = read("PLATFORM_ROOT");
     if (!root.empty() && (root[0] != '/' || !isFolder(root)))
         return "PLATFORM_ROOT=" + root + " cannot be read: set the absolute path of an existing folder";
@@ -225,6 +228,12 @@ std::string Environment::auth()
     if (geteuid() == 0)
         return "grant";
     return access("/usr/bin/pkexec", X_OK) == 0 ? "pkexec" : "sudo";
+}
+
+int Environment::copyWorkers()
+{
+    std::string workers = variable("PLATFORM_COPY_WORKERS");
+    return isOneOf(workers, {"0", "1", "2"}) ? workers[0] - '0' : -1;
 }
 
 std::vector<std::string> Environment::settingsToCarry()

@@ -7,13 +7,13 @@
 
 #include <cerrno>
 
-#include "files/HostErrors.h"
-#include "files/ItemAttributes.h"
-#include "files/ItemLocator.h"
-#include "files/MacDates.h"
-#include "files/MacMetadata.h"
-#include "files/MacNames.h"
-#include "files/VolumeTable.h"
+#include "files/host/HostErrors.h"
+#include "files/metadata/ItemAttributes.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacDates.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/MacNames.h"
+#include "files/host/VolumeTable.h"
 
 using namespace platform;
 
@@ -98,9 +98,7 @@ OSErr DTCopyComment(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, 
     const std::string* comment = summary.entries.entry(AppleDouble::kComment);
     if (!comment || destination.isLink())
         return fnfErr;
-    AppleDouble metadata = metadataOf(destination);
-    metadata.set(AppleDouble::kComment, *comment);
-    int hostError = writeMetadata(destination, metadata);
+    int hostError = changeMetadata(destination, [&](AppleDouble& metadata) { metadata.set(AppleDouble::kComment, *comment); });
     return hostError ? macErrorOf(hostError) : OSErr(noErr);
 }
 
