@@ -235,7 +235,7 @@ TEST_F(PrivilegedCommandsTest, PlantedItemsAreNeverReachedByTheTools)
         ASSERT_EQ(::chmod(plist().c_str(), 0600), 0);
 
         testing::internal::CaptureStderr();
-        setPermissions(vRefNum, dirID, "Planted.kext", "755", "root:wheel");
+        EXPECT_TRUE(setPermissions(vRefNum, dirID, "Planted.kext", "755", "root:wheel"));
         std::string refusals = testing::internal::GetCapturedStderr();
         // The next command of the run still reaches its own driver.
         EXPECT_FALSE(setPermissions(vRefNum, dirID, "Driver.kext", "755", nullptr));
@@ -246,7 +246,7 @@ TEST_F(PrivilegedCommandsTest, PlantedItemsAreNeverReachedByTheTools)
         std::string planted = extensions() + "/Planted.kext";
         EXPECT_NE(refusals.find("Not starting /bin/chmod on " + planted + ": " + c.reason), std::string::npos)
             << refusals;
-        EXPECT_NE(refusals.find("Not starting /usr/sbin/chown on " + planted), std::string::npos) << refusals;
+        EXPECT_EQ(refusals.find("/usr/sbin/chown"), std::string::npos) << "a refused chmod is not followed by chown";
     }
 }
 
@@ -323,21 +323,23 @@ TEST_F(PrivilegedCommandsTest, RefusedRightStartsNothingAndSkipsChown)
     }
 }
 
-// Whatever way the right is obtained, the program and its arguments arrive
-// byte for byte: "=", blanks, quotes, backslashes and line ends included.
+// Whatever way the right is obtained, the program is reached whatever its
+// path holds and its arguments arrive byte for byte: "=", blanks, quotes,
+// backslashes and line ends included. (A script started from its open file
+// knows itself by that file's descriptor, so only the arguments are kept.)
 TEST_F(PrivilegedCommandsTest, AuthorizeAndExecuteStartsTheProgramWithItsArgumentsUnchanged)
 {
     std::string odd = folder / "a=b 'single' \"double\" back\\slash\nline";
     fs::create_directory(odd);
     std::string program = odd + "/record=arguments";
     std::string received = folder / "received";
-    writeProgram(program, "for a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\"; done > '" + received + "'\n");
+    writeProgram(program, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + received + "'\n");
     const std::vector<std::string> arguments = {"x=y", "two words", "it's \"quoted\"", "new\nline", "", "\\", "\t-R"};
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    std::string expected = program + '\0';
+    std::string expected;
     for (const std::string& argument : arguments)
         expected += argument + '\0';
 
