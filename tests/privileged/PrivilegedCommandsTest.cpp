@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -9,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Askpass.h"
 #include "files/Files.h"
+#include "security/PrivilegedBroker.h"
 #include "security/PrivilegedLauncher.h"
 #include "system/UtilsOsx.h"
 #include "tests/support/Eventually.h"
@@ -385,6 +388,42 @@ TEST_F(PrivilegedCommandsTest, SudoAsksThroughTheChosenHelperTheDialogOrTheTermi
         EXPECT_FALSE(setPermissions(vRefNum, dirID, "Driver.kext", "755", nullptr));
         EXPECT_EQ(readLines(folder / "sudo options"), std::vector<std::string>{c.options});
     }
+}
+
+// The broker takes a person's file only as a descriptor opened for what it
+// serves: one opened for no access, or for reading where writing is its
+// use, grants nothing and is left out; output that cannot be written goes
+// nowhere. The program learns which descriptor is which, and who asked.
+TEST_F(PrivilegedCommandsTest, TheBrokerHandsOnOnlyDescriptorsOpenedForWhatTheyServe)
+{
+    std::string report = folder / "report";
+    std::string program = folder / "program";
+    writeProgram(program, "{ echo \"$MACPLATFORM_HANDED\"; echo \"$MACPLATFORM_PERSON\"; echo \"$PLATFORM_TRANSCRIPT\";"
+                          " cat <&4; } > '" + report + "'\necho output\n");
+    std::string kept = folder / "kept";
+    std::ofstream(kept) << "the administrator's";
+    std::ofstream(folder / "record") << "recorded\n";
+    int noAccess = ::open(kept.c_str(), O_PATH | O_CLOEXEC);
+    int readOnly = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+    int record = ::open((folder / "record").c_str(), O_RDWR | O_CLOEXEC);
+    int executable = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+
+    std::unique_ptr<platform::PrivilegedBroker> broker = platform::PrivilegedBroker::start({}, {});
+    ASSERT_TRUE(broker);
+    platform::PrivilegedBroker::Request request;
+    request.settings = {"PLATFORM_TRANSCRIPT=" + kept, "PLATFORM_UI=headless"};
+    request.argv = {program};
+    request.program = executable;
+    request.output = noAccess;
+    request.files = {{"transcript", noAccess}, {"script", readOnly}, {"record", record}};
+    EXPECT_TRUE(broker->run(request));
+
+    EXPECT_TRUE(eventually([&] { return folder.read("report").find("recorded") != std::string::npos; }));
+    EXPECT_EQ(folder.read("report"), "record=4\n" + std::to_string(::getuid()) + "\n\nrecorded\n")
+        << "no transcript setting either: a file is never named by its path";
+    EXPECT_EQ(folder.read("kept"), "the administrator's");
+    for (int descriptor : {noAccess, readOnly, record, executable})
+        ::close(descriptor);
 }
 
 TEST_F(PrivilegedCommandsTest, GetPathNamesExistingItemsOnly)
