@@ -158,6 +158,11 @@ ActionScript* ActionScript::current()
 
 std::optional<std::string> ActionScript::takeNext()
 {
+    return take([](const std::string&) { return true; });
+}
+
+std::optional<std::string> ActionScript::take(const Acceptance& accept)
+{
     int file = descriptor;
     if (file < 0)
         file = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
@@ -169,14 +174,14 @@ std::optional<std::string> ActionScript::takeNext()
     }
     ::flock(file, LOCK_EX);
     ::fstat(file, &status);
-    std::optional<std::string> action = takeFrom(file, status);
+    std::optional<std::string> action = takeFrom(file, status, accept);
     ::flock(file, LOCK_UN);
     if (file != descriptor)
         ::close(file);
     return action;
 }
 
-std::optional<std::string> ActionScript::takeFrom(int file, const struct stat& status)
+std::optional<std::string> ActionScript::takeFrom(int file, const struct stat& status, const Acceptance& accept)
 {
     // Where this reader left the file, unless someone else has written it since.
     off_t from = left && sameFile(left->status, status) ? left->offset : 0;
@@ -187,7 +192,7 @@ std::optional<std::string> ActionScript::takeFrom(int file, const struct stat& s
         if (!line)
             break;
         std::string trimmed = trim(*line);
-        if (!trimmed.empty() && trimmed.front() != '#')
+        if (!trimmed.empty() && trimmed.front() != '#' && accept(trimmed))
             action = trimmed;
     }
     // Taken lines are left empty; once they outweigh the rest, the rest is
@@ -207,14 +212,18 @@ std::optional<std::string> ActionScript::takeFrom(int file, const struct stat& s
     return action;
 }
 
+// Lines that are no action are taken out in the same pass as the action
+// after them.
 std::optional<InputEvent> ActionScript::takeNextInput()
 {
-    while (std::optional<std::string> action = takeNext()) {
-        if (std::optional<InputEvent> input = parse(*action))
-            return input;
-        std::fprintf(stderr, "Action script: not an action: %s\n", action->substr(0, kShownLength).c_str());
-    }
-    return std::nullopt;
+    std::optional<InputEvent> input;
+    take([&](const std::string& line) {
+        input = parse(line);
+        if (!input)
+            std::fprintf(stderr, "Action script: not an action: %s\n", line.substr(0, kShownLength).c_str());
+        return input.has_value();
+    });
+    return input;
 }
 
 namespace {

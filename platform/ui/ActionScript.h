@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,7 +56,11 @@ private:
         off_t offset;
     };
 
-    std::optional<std::string> takeFrom(int file, const struct stat& status);
+    // Whether a line that is neither blank nor a comment is taken as the
+    // action; one that is not is taken out all the same.
+    using Acceptance = std::function<bool(const std::string& line)>;
+    std::optional<std::string> take(const Acceptance& accept);
+    std::optional<std::string> takeFrom(int file, const struct stat& status, const Acceptance& accept);
 
     std::string path;
     int descriptor = -1;
