@@ -1,7 +1,6 @@
 #include "core/LockedAppend.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +11,27 @@
 
 namespace platform {
 
+void lockForWriting(int descriptor)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    while (::fcntl(descriptor, F_SETLKW, &whole) != 0 && errno == EINTR) {
+    }
+}
+
+void unlock(int descriptor)
+{
+    struct flock whole {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    ::fcntl(descriptor, F_SETLK, &whole);
+}
+
 int appendLocked(int descriptor, const std::string& line)
 {
     std::string text = line + "\n";
-    ::flock(descriptor, LOCK_EX);
+    lockForWriting(descriptor);
     int error = 0;
     for (size_t done = 0; done < text.size() && error == 0;) {
         ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
@@ -26,7 +42,7 @@ int appendLocked(int descriptor, const std::string& line)
         else
             done += size_t(written);
     }
-    ::flock(descriptor, LOCK_UN);
+    unlock(descriptor);
     return error;
 }
 

@@ -14,6 +14,13 @@ int appendLocked(int descriptor, const std::string& line);
 // there is not written (EINVAL), nor is a link followed (ELOOP).
 int appendLocked(const std::string& path, const std::string& line);
 
+// Locks the whole open file for this process alone, waiting for any other
+// process's lock, and lets go of it. The lock is the process's own, not the
+// open file's: a process and the one it relaunched exclude each other even
+// when they share one open file, handed over.
+void lockForWriting(int descriptor);
+void unlock(int descriptor);
+
 // Says once on standard error that what (a "transcript") cannot be written,
 // with the error: what is written there is a record, never a condition of
 // the run, so the run goes on.

@@ -1,7 +1,6 @@
 #include "ui/ActionScript.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,10 +171,10 @@ std::optional<std::string> ActionScript::take(const Acceptance& accept)
             ::close(file);
         return std::nullopt;
     }
-    ::flock(file, LOCK_EX);
+    platform::lockForWriting(file);
     ::fstat(file, &status);
     std::optional<std::string> action = takeFrom(file, status, accept);
-    ::flock(file, LOCK_UN);
+    platform::unlock(file);
     if (file != descriptor)
         ::close(file);
     return action;
