@@ -6,7 +6,7 @@
 #include "ui/LThread.h"
 
 PacedScript::PacedScript()
-    : running(!platform::Environment::script().empty()), last(std::chrono::steady_clock::now())
+    : running(platform::Environment::hasScript()), last(std::chrono::steady_clock::now())
 {
 }
 
@@ -18,7 +18,8 @@ bool PacedScript::postNext(LApplication& application, std::chrono::milliseconds 
     if (now - last < pace)
         return false;
     last = now;
-    if (std::optional<InputEvent> input = ActionScript(platform::Environment::script()).takeNextInput()) {
+    ActionScript* script = ActionScript::current();
+    if (std::optional<InputEvent> input = script ? script->takeNextInput() : std::nullopt) {
         application.PostInput(*input);
         return true;
     }

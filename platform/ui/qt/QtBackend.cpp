@@ -62,7 +62,6 @@ int millisecondsUntil(std::chrono::steady_clock::time_point moment)
 } // namespace
 
 QtBackend::QtBackend()
-    : screenshots(platform::Environment::screenshots())
 {
     ensureApplication();
     qApp->installEventFilter(this);
