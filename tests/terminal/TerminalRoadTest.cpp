@@ -249,6 +249,38 @@ TEST(TerminalRoad, AnAlertOverTheWizardIsAnsweredByItsOwnKey)
     EXPECT_FALSE(mac.restarted());
 }
 
+// F10 opens the menu; its About item shows the About box over the wizard.
+// Escape closes the box only: the wizard beneath stays on its page, and a
+// second Escape is the wizard's.
+TEST(TerminalRoad, TheMenuShowsTheAboutBoxOverTheWizard)
+{
+    EmulatedMac mac("10.2.8");
+    TmuxTerminal terminal(80, 24);
+    terminal.start(mac.commandAtTerminal(mac.installer(), {}));
+
+    ASSERT_TRUE(terminal.waitFor("[> Next <]")) << terminal.screen();
+    terminal.press({"F10"});
+    ASSERT_TRUE(terminal.waitFor("Quit   Ctrl+Q")) << terminal.screen();
+    EXPECT_TRUE(shows(terminal.screen(), "About\xE2\x80\xA6")) << terminal.screen();
+    terminal.press({"Enter"});
+    ASSERT_TRUE(terminal.waitFor("Copyright 2003 The DSL Modem Company")) << terminal.screen();
+    std::string about = terminal.screen();
+    for (const char* text : {"Version ", "Installs the drivers and software of the DSL", "[> Next <]"})
+        EXPECT_TRUE(shows(about, text)) << text << "\n" << about;
+    EXPECT_FALSE(shows(about, "Quit   Ctrl+Q")) << "the menu closed\n" << about;
+
+    terminal.press({"Escape"});
+    ASSERT_TRUE(terminal.waitForNo("Copyright 2003")) << terminal.screen();
+    EXPECT_TRUE(shows(terminal.screen(), "Welcome")) << terminal.screen();
+    terminal.press({"Escape"});
+
+    EXPECT_EQ(terminal.status(), 0);
+    expectTheTerminalGivenBack(mac, terminal);
+    EXPECT_EQ(mac.lines("window-"),
+              (Events{"window-open 128", "window-open 138", "window-close 138", "window-close 128"}));
+    EXPECT_EQ(mac.lines("page "), Events{"page 1"});
+}
+
 // However a run at the terminal ends, the shell gets the terminal back as it
 // was: cancelled, quit, killed, or ended on an alert with its failure status.
 TEST(TerminalRoad, EveryEndingGivesTheTerminalBack)
