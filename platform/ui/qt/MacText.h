@@ -1,9 +1,6 @@
 #pragma once
-// Texts of the emulated machine are bytes with lines ended by CR. Files
-// written on a Mac hold Mac OS Roman; files written elsewhere today hold
-// UTF-8. A text that is valid UTF-8 is shown as UTF-8, any other as Mac OS
-// Roman: a Mac OS Roman text with letters beyond ASCII is almost never valid
-// UTF-8, so the two are told apart by the bytes alone.
+// Texts of the emulated machine are bytes with lines ended by CR, shown as
+// UTF-8 or Mac OS Roman as text/MacRoman.h decides.
 
 #include <QString>
 
