@@ -1,0 +1,31 @@
+#include "ui/qt/QtApplication.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+#include <string>
+
+#include "ui/qt/ApplicationMenu.h"
+
+namespace qtui {
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    // Qt keeps argc and argv for the whole run; the application object
+    // lives until the process ends.
+    static int argc = 1;
+    static std::string name = applicationName().toStdString();
+    static char* argv[] = {name.data(), nullptr};
+    auto* application = new QApplication(argc, argv);
+    application->setQuitOnLastWindowClosed(false);
+    if (QStyle* fusion = QStyleFactory::create("Fusion"))
+        QApplication::setStyle(fusion);
+    QFont font("DejaVu Sans", 10);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
+} // namespace qtui
