@@ -91,8 +91,11 @@ void AlertDialog::buildFromLayout(const LayoutNode& layout, const QString& text)
             caption->setFullText(itemText);
         }
     }
-    for (FittedLabel* caption : findChildren<FittedLabel*>(Qt::FindDirectChildrenOnly))
-        growToShowWhole(*caption);
+    // Our widget classes are told apart by their C++ type: Qt knows them as QLabel.
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* caption = dynamic_cast<FittedLabel*>(label))
+            growToShowWhole(*caption);
+    }
     fitButtonRows(*this);
 }
 
