@@ -73,23 +73,34 @@ void switchPages(LWindow& window, SInt16 page)
 ProgramWindows::ProgramWindows(const std::vector<LayoutNode>& layouts)
 {
     prepareFramework();
-    for (ResIDT id : {ResIDT(128), ResIDT(138)}) {
-        const LayoutNode* layout = windowLayout(layouts, id);
-        if (!layout)
-            throw std::runtime_error("they hold no window " + std::to_string(id));
-        Window& built = windows[id];
-        built.window = LWindow::CreateWindowFromLayout(*layout, nullptr);
-        built.view = std::make_unique<qtui::WindowView>(*built.window, [](const InputEvent&) {});
+    try {
+        for (ResIDT id : {ResIDT(128), ResIDT(138)}) {
+            const LayoutNode* layout = windowLayout(layouts, id);
+            if (!layout)
+                throw std::runtime_error("they hold no window " + std::to_string(id));
+            Window& built = windows[id];
+            built.window = LWindow::CreateWindowFromLayout(*layout, nullptr);
+            built.view = std::make_unique<qtui::WindowView>(*built.window, [](const InputEvent&) {});
+        }
+    } catch (...) {
+        closeAll();
+        throw;
     }
 }
 
 ProgramWindows::~ProgramWindows()
+{
+    closeAll();
+}
+
+void ProgramWindows::closeAll()
 {
     for (auto& [id, built] : windows) {
         built.view.reset();
         if (built.window)
             built.window->DoClose();
     }
+    windows.clear();
     LWindow::DisposeClosedWindows();
 }
 

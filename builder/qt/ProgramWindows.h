@@ -40,6 +40,8 @@ public:
     std::vector<Placed> layOut(const PanelTexts& panel, const std::map<std::string, std::string>& texts);
 
 private:
+    void closeAll();
+
     struct Window {
         LWindow* window = nullptr;
         std::unique_ptr<qtui::WindowView> view;
