@@ -134,6 +134,9 @@ std::optional<std::string> logoAsPict(const std::string& bytes, const std::strin
             picture = white;
             picture.matte(false);
         }
+        // A picture decoded from a JPEG keeps JPEG as its compression, which
+        // the PICT encoder cannot write (it crashes): the logo goes plain.
+        picture.compressType(Magick::NoCompression);
         picture.magick("PICT");
         Magick::Blob pict;
         picture.write(&pict);

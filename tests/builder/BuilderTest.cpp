@@ -265,6 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::copy_file(std::string(DSL_BINARY_DIR) + "/Installer.app/Contents/InstallerFiles/logo.pct",
                                      s.file("InstallerFiles/logo.pct")); },
                    0, ""},
+        SourceCase{"LogoAsAJpeg", [](VendorSources& s) {
+                       fs::remove(s.file("InstallerFiles/logo.png"));
+                       s.write("InstallerFiles/logo.jpg", pictureOf(90, 40, "JPEG")); },
+                   0, ""},
         SourceCase{"LogoNotAPicture", [](VendorSources& s) { s.write("InstallerFiles/logo.png", "not a picture"); },
                    1, "<sources>/InstallerFiles/logo.png: error: not a picture: its 13 bytes are none of the kinds of picture the builder reads"},
         SourceCase{"LogoEmpty", [](VendorSources& s) { s.write("InstallerFiles/logo.png", ""); },
