@@ -37,4 +37,12 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:QInputDevice\n";
 }
+
+// The suppressions are used in every run that makes the application; their
+// list would end the standard error of programs, such as the bundle
+// builder, whose messages are read whole.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 #endif
