@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QFont>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +24,7 @@
 #include "ui/qt/ApplicationMenu.h"
 #include "ui/qt/ControlKeys.h"
 #include "ui/qt/KeyTranslation.h"
+#include "ui/qt/QtApplication.h"
 #include "ui/qt/WindowView.h"
 
 namespace qtui {
@@ -34,24 +33,6 @@ namespace {
 
 constexpr SInt16 noteAlertID = 130;
 constexpr std::chrono::milliseconds scriptPace(1200);
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    // Qt keeps argc and argv for the whole run; the application object
-    // lives until the process ends.
-    static int argc = 1;
-    static std::string name = applicationName().toStdString();
-    static char* argv[] = {name.data(), nullptr};
-    auto* application = new QApplication(argc, argv);
-    application->setQuitOnLastWindowClosed(false);
-    if (QStyle* fusion = QStyleFactory::create("Fusion"))
-        QApplication::setStyle(fusion);
-    QFont font("DejaVu Sans", 10);
-    font.setStyleHint(QFont::SansSerif);
-    QApplication::setFont(font);
-}
 
 int millisecondsUntil(std::chrono::steady_clock::time_point moment)
 {
@@ -283,12 +264,3 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace qtui
-
-#ifdef DSL_SANITIZE
-// Memory that Qt and fontconfig keep for the whole process (the input
-// devices, the font cache) and never free is theirs, not a leak of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:QInputDevice\n";
-}
-#endif
