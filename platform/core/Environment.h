@@ -47,6 +47,9 @@ public:
     static std::string restartCommand();   // "" when unset
     static std::string screenshots();      // "" when unset
     static std::string record();           // recorded actions' path or ""
+    // PLATFORM_LOCK_WAIT: how many seconds a headless run waits for another
+    // installation or removal on its volume to end; default 600.
+    static long lockWait();
 
     // NAME=value for every PLATFORM_* variable that is set, and PLATFORM_ROOT
     // resolved to the default volume when it is not, to hand on to a

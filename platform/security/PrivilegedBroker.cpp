@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 
 #include "core/DetachedProcess.h"
@@ -16,15 +17,17 @@ namespace {
 
 // Reads requests, one line each: "E" a setting, "I" the item to open as
 // descriptor 3, "O" where the program's output goes (appended), "A" the
-// program and then each argument; an empty line starts it. Each text is
-// written with octal escapes, which printf's %b reads back (the "x" keeps a
-// trailing newline from the command substitution).
+// program and then each argument, "W" to wait for the program and report
+// how it ended ("ended" and its status) before the shell ends; an empty
+// line starts it. Each text is written with octal escapes, which printf's
+// %b reads back (the "x" keeps a trailing newline from the command
+// substitution).
 constexpr const char* brokerScript = R"(caller=$1
 unset MACPLATFORM_ASKPASS
 echo ready
 while :; do
   set --
-  item= output=/dev/null complete=
+  item= output=/dev/null complete= report=
   while IFS= read -r line; do
     if [ -z "$line" ]; then complete=1; break; fi
     value=$(printf '%bx' "${line#?}"); value=${value%x}
@@ -33,6 +36,7 @@ while :; do
       I*) item=$value ;;
       O*) output=$value ;;
       A*) set -- "$@" "$value" ;;
+      W*) report=1 ;;
     esac
   done
   [ -n "$complete" ] || exit 0
@@ -42,6 +46,7 @@ while :; do
   setsid "$@" </dev/null >>"$output" 2>&1 &
   exec 3<&-
   echo "started $!"
+  if [ -n "$report" ]; then wait "$!"; echo "ended $?"; exit 0; fi
 done
 )";
 
@@ -168,6 +173,8 @@ PrivilegedBroker::~PrivilegedBroker()
 
 bool PrivilegedBroker::run(const Request& request)
 {
+    if (startedChild)
+        return false;
     std::string message;
     for (const std::string& setting : request.settings)
         message += line('E', setting);
@@ -176,6 +183,8 @@ bool PrivilegedBroker::run(const Request& request)
     message += line('O', "/proc/" + std::to_string(::getpid()) + "/fd/2");
     for (const std::string& argument : request.argv)
         message += line('A', argument);
+    if (request.reportEnd)
+        message += line('W', "");
     message += "\n";
     if (!sendAll(channel, message))
         return false;
@@ -183,7 +192,24 @@ bool PrivilegedBroker::run(const Request& request)
     if (answer.rfind("started ", 0) != 0)
         return false;
     waitUntilRunning(answer.substr(8), request.argv.front());
+    startedChild = request.reportEnd;
     return true;
+}
+
+int PrivilegedBroker::waitForEnd()
+{
+    if (!startedChild)
+        return -1;
+    for (;;) {
+        std::string answer = readLine();
+        if (answer.empty())
+            return -1; // the shell is gone without a word
+        if (answer.rfind("ended ", 0) == 0) {
+            char* end = nullptr;
+            long status = std::strtol(answer.c_str() + 6, &end, 10);
+            return *end == '\0' && status >= 0 && status <= 255 ? int(status) : -1;
+        }
+    }
 }
 
 std::string PrivilegedBroker::readLine()

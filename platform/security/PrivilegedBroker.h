@@ -8,8 +8,9 @@
 // descriptor 3 of the program (through /proc) before the caller lets go of
 // it. The program runs on its own, in a session of its own; a request
 // returns once the program has taken the place of the shell's child, and
-// nothing waits for it to end. Every byte of every text passes through
-// unchanged.
+// nothing waits for it to end, unless the request asks for its end: then
+// the shell waits for the program and reports its exit status, and starts
+// nothing more. Every byte of every text passes through unchanged.
 
 #include <sys/types.h>
 
@@ -25,6 +26,7 @@ public:
         std::vector<std::string> settings; // NAME=value
         int heldItem = -1;                 // a descriptor of the caller, or -1
         std::vector<std::string> argv;     // the program's absolute path first
+        bool reportEnd = false;            // the program is the caller's to wait for
     };
 
     // Starts the shell through the command (empty: as this process; or
@@ -39,8 +41,13 @@ public:
     PrivilegedBroker& operator=(const PrivilegedBroker&) = delete;
 
     // Starts the program; false when it could not be started (no such
-    // program, the item could not be opened, the shell is gone).
+    // program, the item could not be opened, the shell is gone, or it has
+    // already started a program whose end it reports).
     bool run(const Request& request);
+    // Waits until the program started with reportEnd has ended and gives
+    // its exit status (128 + the number of the signal that ended it), or
+    // -1 when there is no such program or its end cannot be learnt.
+    int waitForEnd();
 
 private:
     PrivilegedBroker(pid_t process, int channel) : process(process), channel(channel) {}
@@ -48,6 +55,7 @@ private:
 
     pid_t process;
     int channel; // the shell's standard input and output
+    bool startedChild = false;
 };
 
 } // namespace platform

@@ -149,13 +149,14 @@ std::unique_ptr<PrivilegedBroker> PrivilegedLauncher::obtainRight() const
 }
 
 bool PrivilegedLauncher::start(PrivilegedBroker& broker, const std::string& program,
-                               const std::vector<std::string>& arguments)
+                               const std::vector<std::string>& arguments, bool reportEnd)
 {
     PrivilegedBroker::Request request;
     request.settings = carriedEnvironment();
     if (!actsOnItem(program) || arguments.empty()) {
         request.argv = {absolute(program)};
         request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+        request.reportEnd = reportEnd;
         return broker.run(request);
     }
 
