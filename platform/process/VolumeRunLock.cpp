@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "core/Environment.h"
-#include "files/Descriptor.h"
-#include "files/HostErrors.h"
+#include "files/host/Descriptor.h"
+#include "files/host/HostErrors.h"
 #include "process/ProcessTable.h"
 
 namespace platform {
