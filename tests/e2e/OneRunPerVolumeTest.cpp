@@ -11,11 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "EmulatedMac.h"
@@ -117,6 +118,18 @@ int exitStatusOf(pid_t pid)
 TEST(OneRunPerVolume, TwoInstallationsStartedTogetherTakeTurns)
 {
     EmulatedMac mac("10.2.8");
+    // Applications of many files, so that each installation works long
+    // enough for the other to see whom it waits for.
+    std::string manuals = mac.volume() + "/Installer.app/Contents/OSX/Apps/Manuals";
+    fs::create_directories(manuals);
+    // Dated in the past: a copy shows the date of its source without
+    // metadata of its own, however slowly the pages were written.
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    for (int page = 0; page < 1000; ++page) {
+        std::string path = manuals + "/page " + std::to_string(page);
+        std::ofstream(path) << "page " << page;
+        fs::last_write_time(path, longAgo);
+    }
     VolumeLockHolder test(mac.volume());
     ASSERT_TRUE(test.held());
     pid_t first = mac.start(mac.installer(), {}, "click 1051\nclick 1051\nclick 1051\n");
