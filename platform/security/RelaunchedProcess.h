@@ -1,9 +1,9 @@
 #pragma once
 // The process a run starts with the administrator right to carry itself on:
 // the relaunch. Unlike the other programs started with the right, which run
-// on their own, it is the starting process's to wait for: the shell that
-// starts it outlives the authorization reference, waits for it and reports
-// how it ended. So the process that a person or a script started can end
+// on their own, it is the starting process's to wait for: the broker that
+// starts it keeps it as its child, outlives the authorization reference,
+// waits for it and reports how it ended. So the process that a person or a script started can end
 // with the status of the whole road, link by link when the relaunched
 // process relaunches again. A signal that ends the waiting process does not
 // reach the relaunched one, which runs in a session of its own.
