@@ -130,6 +130,10 @@ TEST(OneRunPerVolume, TwoInstallationsStartedTogetherTakeTurns)
         std::ofstream(path) << "page " << page;
         fs::last_write_time(path, longAgo);
     }
+    // The folder too: written over more than a second, its modification
+    // date would come after its birth and its copy carry a creation date
+    // of its own.
+    fs::last_write_time(manuals, longAgo);
     VolumeLockHolder test(mac.volume());
     ASSERT_TRUE(test.held());
     pid_t first = mac.start(mac.installer(), {}, "click 1051\nclick 1051\nclick 1051\n");
