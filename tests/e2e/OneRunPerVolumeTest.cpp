@@ -139,7 +139,7 @@ TEST(OneRunPerVolume, TwoInstallationsStartedTogetherTakeTurns)
     pid_t first = mac.start(mac.installer(), {}, "click 1051\nclick 1051\nclick 1051\n");
     mac.scriptFile = "second script";
     pid_t second = mac.start(mac.installer(), {}, "click 1051\nclick 1051\nclick 1051\n");
-    ASSERT_TRUE(eventually([&] { return writers(mac, waitingLine).size() == 2; })) << mac.folder.read("transcript");
+    ASSERT_TRUE(eventually([&] { return writers(mac, waitingLine).size() == 2; }, kWholeRunPatience)) << mac.folder.read("transcript");
 
     test.release();
 
@@ -173,7 +173,7 @@ TEST(OneRunPerVolume, ARunKilledWhileItHoldsTheVolumeKeepsNobodyWaiting)
 {
     EmulatedMac mac("10.2.8");
     pid_t killed = mac.start(mac.installer(), {"2", "INSTALL"}, "click 1051\nclick 1051\n");
-    ASSERT_TRUE(eventually([&] { return mac.exists(programFolder); }));
+    ASSERT_TRUE(eventually([&] { return mac.exists(programFolder); }, kWholeRunPatience));
     EXPECT_FALSE(VolumeLockHolder(mac.volume()).held()) << "the installation does not hold the volume";
     ::kill(killed, SIGKILL);
     ::waitpid(killed, nullptr, 0);

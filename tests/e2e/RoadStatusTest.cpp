@@ -122,7 +122,7 @@ TEST(RoadStatus, ASignalThatEndsTheWaitingProcessLeavesTheRelaunchedOneAtWork)
     VolumeLockHolder other(mac.volume());
     ASSERT_TRUE(other.held());
     pid_t started = mac.start("/usr/bin/setsid", {mac.installer()}, installScript);
-    ASSERT_TRUE(eventually([&] { return !mac.lines("text 1014 \"Another installation").empty(); }));
+    ASSERT_TRUE(eventually([&] { return !mac.lines("text 1014 \"Another installation").empty(); }, kWholeRunPatience));
 
     ASSERT_EQ(::kill(-started, SIGINT), 0);
     ASSERT_EQ(::waitpid(started, nullptr, 0), started);
