@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times the installer's folder copy (installDirectory) against `cp -a` and its
-# folder deletion (DeleteDirectory) against `rm -rf`, on the same trees in the
+# Times the installer's folder copy (installDirectory) against `cp -a`, its
+# folder deletion (DeleteDirectory) against `rm -rf` and its copy flushed to
+# the disk (FlushVol) against `cp -a` and `sync -f`, on the same trees in the
 # same run, alternating the two sides. Prints the medians of wall-clock and
 # processor time, their ratios (ours divided by the system tool's: at most 1.0
 # is the goal) and the peak memory of each side. On a disk shared with other
@@ -124,6 +125,26 @@ for tree in Small Big; do
     done
 done
 
+# The copy as an installation makes it, flushed to the disk before its
+# success panel (syncfs of the destination's file system), against cp -a
+# followed by sync -f of the same file system.
+for tree in Small Big; do
+    for ((run = 1; run <= runs; run++)); do
+        rm -rf "$work/dst/ours" "$work/dst/cp"
+        sides=(ours cp)
+        ((run % 2 == 0)) && sides=(cp ours)
+        for side in "${sides[@]}"; do
+            sync
+            if [[ $side == ours ]]; then
+                measure "$results/synced-$tree-ours" "$bench" install-synced "$work/src/$tree" "$work/dst" ours
+            else
+                measure "$results/synced-$tree-cp" sh -c 'cp -a "$1" "$2" && sync -f "$2"' sh \
+                    "$work/src/$tree" "$work/dst/cp"
+            fi
+        done
+    done
+done
+
 echo
 echo "medians of $runs runs: wall-clock time, processor time, peak memory"
 printf '%-14s %11s %11s %6s %11s %11s %6s %11s %11s\n' "" "wall ours" "wall tool" "ratio" "cpu ours" "cpu tool" \
@@ -131,5 +152,7 @@ printf '%-14s %11s %11s %6s %11s %11s %6s %11s %11s\n' "" "wall ours" "wall tool
 for tree in Small Big; do
     report "copy $tree" "$results/copy-$tree-ours" "$results/copy-$tree-cp"
     report "delete $tree" "$results/delete-$tree-ours" "$results/delete-$tree-rm"
+    report "synced $tree" "$results/synced-$tree-ours" "$results/synced-$tree-cp"
 done
-echo "(copy: installDirectory against cp -a; delete: DeleteDirectory against rm -rf; ratio = installer / tool)"
+echo "(copy: installDirectory against cp -a; delete: DeleteDirectory against rm -rf; synced: installDirectory"
+echo " and FlushVol against cp -a and sync -f; ratio = installer / tool)"

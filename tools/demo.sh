@@ -27,15 +27,13 @@ export PLATFORM_ROOT=$volume PLATFORM_SYSTEM_VERSION=$version PLATFORM_AUTH=gran
        PLATFORM_SCRIPT=$work/script PLATFORM_TRANSCRIPT=$work/transcript \
        PLATFORM_RESTART_COMMAND="echo '   (the computer would restart now)'"
 
-source tools/lib/volume-processes.sh
-
-# Runs a program of the volume and waits for every process it relaunched.
+# Runs a program of the volume, which waits for the process it relaunched and
+# ends with the status of the whole road.
 run_road() {
   : >"$work/transcript"
   local status=0
   "$1" || status=$?
-  echo "   (the program ended with exit status $status)"
-  while volume_processes_running "$volume"; do sleep 0.1; done
+  echo "   (the road ended with exit status $status)"
 }
 
 # What a person saw: the title of every panel, and what happened between.

@@ -4,7 +4,7 @@
 # targets; --package adds what the Debian package is made with.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev libncurses-dev fonts-dejavu-core xvfb
-  xauth sudo tmux)
+  xauth sudo tmux strace)
 for option in "$@"; do
   case "$option" in
     --clang | --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;

@@ -2,9 +2,12 @@
 // for bench/run.sh to time against cp -a and rm -rf:
 //
 //     copy_bench install <source folder> <destination folder> <copy name>
+//     copy_bench install-synced <source folder> <destination folder> <copy name>
 //     copy_bench delete <folder>
 //     copy_bench measure <program> <arguments>...
 //
+// install-synced copies and then flushes the destination's volume, as an
+// installation does before its success panel.
 // measure runs a program and prints its wall-clock time in seconds, its peak
 // resident memory in kilobytes and its processor time (user and system) in
 // seconds, so that both sides are measured alike.
@@ -38,7 +41,8 @@ bool locate(const std::filesystem::path& folder, Location* location)
     return platform::locateFolder(folder.string(), &location->vRefNum, &location->dirID) == noErr;
 }
 
-int install(const std::filesystem::path& source, const std::filesystem::path& destination, const char* copyName)
+int install(const std::filesystem::path& source, const std::filesystem::path& destination, const char* copyName,
+            bool synced)
 {
     Location parent;
     Location target;
@@ -49,6 +53,10 @@ int install(const std::filesystem::path& source, const std::filesystem::path& de
     if (installDirectory(parent.vRefNum, parent.dirID, source.filename().c_str(), target.vRefNum, target.dirID,
                          copyName)) {
         std::fprintf(stderr, "copy_bench: %s\n", static_cast<const char*>(Options.errorText));
+        return 1;
+    }
+    if (synced && FlushVol(nullptr, target.vRefNum) != noErr) {
+        std::fprintf(stderr, "copy_bench: FlushVol failed\n");
         return 1;
     }
     return 0;
@@ -100,13 +108,14 @@ int measure(char** command)
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "install") == 0)
-        return install(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]), argv[4]);
+    bool synced = argc == 5 && std::strcmp(argv[1], "install-synced") == 0;
+    if (synced || (argc == 5 && std::strcmp(argv[1], "install") == 0))
+        return install(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]), argv[4], synced);
     if (argc == 3 && std::strcmp(argv[1], "delete") == 0)
         return deleteFolder(std::filesystem::absolute(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "measure") == 0)
         return measure(argv + 2);
-    std::fprintf(stderr, "usage: copy_bench install <source> <destination> <copy name> | delete <folder> | "
-                         "measure <program> <arguments>...\n");
+    std::fprintf(stderr, "usage: copy_bench install|install-synced <source> <destination> <copy name> | "
+                         "delete <folder> | measure <program> <arguments>...\n");
     return 2;
 }

@@ -103,6 +103,17 @@ std::string dataHome()
     return "";
 }
 
+constexpr long kDefaultLockWait = 600;
+constexpr long kLongestLockWait = 86400;
+
+// A number of seconds in decimal digits, up to a day; -1 for anything else.
+long parseSeconds(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    long seconds = std::stol(text);
+    return seconds <= kLongestLockWait ? seconds : -1;
+}
 
 std::vector<const char*> systemFolders(UInt16 version)
 {
@@ -152,6 +163,9 @@ std::string Environment::unreadableSetting(const Lookup& lookup)
     std::string auth = read("PLATFORM_AUTH");
     if (!auth.empty() && !isOneOf(auth, {"grant", "deny", "sudo", "pkexec"}))
         return "PLATFORM_AUTH=" + auth + " cannot be read: set grant, deny, sudo or pkexec";
+    std::string lockWait = read("PLATFORM_LOCK_WAIT");
+    if (!lockWait.empty() && parseSeconds(lockWait) < 0)
+        return "PLATFORM_LOCK_WAIT=" + lockWait + " cannot be read: set a number of seconds from 0 to 86400";
     std::string workers = read("PLATFORM_COPY_WORKERS");
     if (!workers.empty() && !isOneOf(workers, {"0", "1", "2"}))
         return "PLATFORM_COPY_WORKERS=" + workers + " cannot be read: set 0, 1 or 2";
@@ -256,6 +270,12 @@ std::string Environment::transcript() { return variable("PLATFORM_TRANSCRIPT"); 
 std::string Environment::restartCommand() { return variable("PLATFORM_RESTART_COMMAND"); }
 std::string Environment::screenshots() { return variable("PLATFORM_SCREENSHOTS"); }
 std::string Environment::record() { return variable("PLATFORM_RECORD"); }
+
+long Environment::lockWait()
+{
+    std::string text = variable("PLATFORM_LOCK_WAIT");
+    return text.empty() ? kDefaultLockWait : parseSeconds(text);
+}
 
 std::string Environment::auth()
 {

@@ -50,6 +50,9 @@ public:
     static std::string restartCommand();   // "" when unset
     static std::string screenshots();      // "" when unset
     static std::string record();           // recorded actions' path or ""
+    // PLATFORM_LOCK_WAIT: how many seconds a headless run waits for another
+    // installation or removal on its volume to end; default 600.
+    static long lockWait();
     static int copyWorkers();              // 0 to 2; -1 when unset
 
     // NAME=value for every PLATFORM_* variable that is set, and PLATFORM_ROOT

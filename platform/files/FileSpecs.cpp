@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "files/host/Descriptor.h"
 #include "files/FileActivity.h"
 #include "files/Files.h"
 #include "files/metadata/FinderInfo.h"
@@ -167,11 +168,11 @@ OSErr FlushVol(ConstStringPtr, SInt16 vRefNum)
     const Volume* volume = VolumeTable::shared().volume(vRefNum);
     if (!volume || volume->root.empty())
         return nsvErr;
-    int descriptor = open(volume->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        syncfs(descriptor);
-        close(descriptor);
-    }
+    // The volume is a host file system: all of it is written out, and a
+    // failure to write any of it is reported.
+    Descriptor root(open(volume->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid() || syncfs(root.get()) != 0)
+        return macErrorOf(errno);
     return noErr;
 }
 

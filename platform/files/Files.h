@@ -107,6 +107,9 @@ OSErr HDelete(SInt16 vRefNum, long dirID, ConstStr255Param fileName);
 OSErr DirCreate(SInt16 vRefNum, long parentDirID, ConstStr255Param directoryName, long* createdDirID);
 OSErr PBGetCatInfoSync(CInfoPBPtr pb);
 OSErr PBSetCatInfoSync(CInfoPBPtr pb);
+// Writes out everything of the volume that is not yet on its disk (the
+// whole host file system, as syncfs does); ioErr or the like when some of
+// it could not be written.
 OSErr FlushVol(ConstStringPtr volName, SInt16 vRefNum);
 
 // The lock state of a file or folder: a locked item refuses to be opened for

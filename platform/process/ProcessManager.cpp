@@ -115,6 +115,8 @@ OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info
     info->processNumber = entry.psn;
     info->processType = FOUR_CHAR('A', 'P', 'P', 'L');
     info->processSignature = entry.signature;
+    info->processLauncher = entry.pid > 0 ? platform::ProcessTable::launcherOf(entry.pid)
+                                          : ProcessSerialNumber{0, kNoProcess};
     return noErr;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,14 @@ std::string processName(const std::string& argument)
     return name.substr(0, std::min(name.size(), maxProcessName));
 }
 
+bool isListed(int pid, const std::string& root, std::string* argument)
+{
+    *argument = firstArgument(pid);
+    if (argument->empty())
+        return false; // kernel threads and processes that are just ending
+    return root.empty() || liesUnder(executableOf(pid), root);
+}
+
 void addHostProcesses(std::vector<ProcessEntry>& entries)
 {
     std::string root = Environment::root();
@@ -64,19 +73,45 @@ void addHostProcesses(std::vector<ProcessEntry>& entries)
     while (dirent* item = ::readdir(proc)) {
         char* end = nullptr;
         long pid = std::strtol(item->d_name, &end, 10);
-        if (*end != '\0' || pid <= 0)
-            continue;
-        std::string argument = firstArgument(int(pid));
-        if (argument.empty())
-            continue; // kernel threads and processes that are just ending
-        if (!root.empty() && !liesUnder(executableOf(int(pid)), root))
+        std::string argument;
+        if (*end != '\0' || pid <= 0 || !isListed(int(pid), root, &argument))
             continue;
         entries.push_back({ProcessTable::serialNumberOf(int(pid)), processName(argument), unknownSignature, int(pid)});
     }
     ::closedir(proc);
 }
 
+// The parent of a host process, from the field after its name (which may
+// hold anything, so it is found after the last ")"); 0 when it has ended.
+int parentOf(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t end = text.rfind(") ");
+    if (end == std::string::npos)
+        return 0;
+    char state = 0;
+    int parent = 0;
+    return std::sscanf(text.c_str() + end + 2, "%c %d", &state, &parent) == 2 ? parent : 0;
+}
+
 } // namespace
+
+std::string ProcessTable::nameOf(int pid)
+{
+    return processName(firstArgument(pid));
+}
+
+ProcessSerialNumber ProcessTable::launcherOf(int pid)
+{
+    std::string root = Environment::root();
+    std::string argument;
+    for (int ancestor = parentOf(pid); ancestor > 1; ancestor = parentOf(ancestor)) {
+        if (isListed(ancestor, root, &argument))
+            return serialNumberOf(ancestor);
+    }
+    return {0, kNoProcess};
+}
 
 ProcessSerialNumber ProcessTable::serialNumberOf(int pid)
 {

@@ -25,6 +25,12 @@ public:
     // The entry of psn; false when no such process runs.
     static bool find(const ProcessSerialNumber& psn, ProcessEntry* entry);
     static ProcessSerialNumber serialNumberOf(int pid);
+    // The name of any host process, listed or not; "" when it has ended.
+    static std::string nameOf(int pid);
+    // The nearest listed process among the ancestors of a host process (the
+    // one that started it, through whatever unlisted programs lie between,
+    // such as sudo), or {0, kNoProcess}.
+    static ProcessSerialNumber launcherOf(int pid);
 
     static constexpr UInt32 systemProcessHigh = 1;
     static constexpr OSType finderSignature = FOUR_CHAR('M', 'A', 'C', 'S');

@@ -32,6 +32,9 @@ struct ProcessInfoRec {
 
 OSErr GetCurrentProcess(ProcessSerialNumber* psn);
 OSErr GetNextProcess(ProcessSerialNumber* psn);
+// processLauncher is the process that started it: its nearest ancestor
+// that the list holds (a relaunched installer's is the installer that waits
+// for it, whatever ran between them), or {0, kNoProcess}.
 OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info);
 OSErr SetFrontProcess(const ProcessSerialNumber* psn);
 // Whether two serial numbers name the same process (kCurrentProcess names

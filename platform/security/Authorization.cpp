@@ -8,10 +8,12 @@
 #include "core/Environment.h"
 #include "core/Transcript.h"
 #include "security/PrivilegedLauncher.h"
+#include "security/RelaunchedProcess.h"
 
 struct AuthorizationOpaqueRef {
-    // Holds the right while it lives.
-    std::unique_ptr<platform::PrivilegedBroker> broker;
+    // Holds the right while it lives; the relaunched process's keeps it
+    // until that process has been waited for.
+    std::shared_ptr<platform::PrivilegedBroker> broker;
 };
 
 namespace {
@@ -78,7 +80,10 @@ OSStatus AuthorizationExecuteWithPrivileges(AuthorizationRef authorization, cons
         event += " " + platform::Transcript::quote(*argument);
     }
     platform::Transcript::write(event);
-    bool started = platform::PrivilegedLauncher::start(*authorization->broker, pathToTool, args);
+    bool relaunch = platform::RelaunchedProcess::isStarting();
+    bool started = platform::PrivilegedLauncher::start(*authorization->broker, pathToTool, args, relaunch);
+    if (started && relaunch)
+        platform::RelaunchedProcess::adopt(authorization->broker);
     return started ? errAuthorizationSuccess : errAuthorizationToolExecuteFailure;
 }
 

@@ -3,7 +3,8 @@
 // with it. PLATFORM_AUTH decides how the right is obtained (grant, deny, sudo,
 // pkexec; see PrivilegedLauncher). Copying the right is where the password
 // prompt comes up; a reference holds the right it obtained until it is freed.
-// A privileged start returns at once, never waits and leaves no zombie; every
+// A privileged start returns at once, never waits and leaves no zombie,
+// except the relaunch (RelaunchedProcess), which the caller waits for; every
 // start is written to the transcript ("exec", or "auth-denied" for a refused
 // right).
 // On an emulated Mac OS 9, which has no users, the right is always held and a

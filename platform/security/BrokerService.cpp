@@ -89,6 +89,7 @@ struct Start {
     int output = -1;
     int item = -1;
     std::vector<int> handed;
+    bool reportEnd = false; // the program stays this broker's child, to wait for
 };
 
 Start prepare(const BrokerMessage& request, uid_t caller)
@@ -99,6 +100,7 @@ Start prepare(const BrokerMessage& request, uid_t caller)
     int output = request.descriptor("output");
     start.output = output >= 0 && isWritable(output) ? output : -1;
     start.item = request.descriptor("item");
+    start.reportEnd = !request.texts('W').empty();
 
     for (const std::string& entry : DetachedProcess::currentEnvironment()) {
         if (isOwnKept(nameOf(entry)))
@@ -155,24 +157,46 @@ void arrange(const Start& start, int nullInput, int statusPipe, int& programSlot
     ::fcntl(statusSlot, F_SETFD, FD_CLOEXEC);
 }
 
-// Starts the program on its own, in a session of its own, adopted by init.
-// True once it runs; false when it could not be executed.
-bool run(const Start& start)
+int reap(pid_t process)
+{
+    int status = 0;
+    while (::waitpid(process, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return status;
+}
+
+// Its exit status as a shell gives it: 128 + the number of the signal that
+// ended it.
+int exitStatusOf(int waitStatus)
+{
+    if (waitStatus < 0)
+        return -1;
+    return WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+}
+
+// Starts the program in a session of its own, adopted by init unless its
+// end is to be reported. Once it runs: its process id when it is this
+// broker's child, else 0; -1 when it could not be executed.
+pid_t run(const Start& start)
 {
     if (start.argv.empty() || start.program < 0 || !isRegularFile(start.program))
-        return false;
+        return -1;
     std::vector<char*> argv = DetachedProcess::pointersTo(start.argv);
     std::vector<char*> envp = DetachedProcess::pointersTo(start.environment);
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0)
-        return false;
+        return -1;
     int nullInput = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_t child = ::fork();
     if (child == 0) {
         ::setsid();
-        pid_t program = ::fork();
-        if (program != 0)
-            ::_exit(program < 0 ? 1 : 0);
+        if (!start.reportEnd) {
+            pid_t program = ::fork();
+            if (program != 0)
+                ::_exit(program < 0 ? 1 : 0);
+        }
         int programSlot = -1, statusSlot = -1;
         arrange(start, nullInput, status[1], programSlot, statusSlot);
         ::execveat(programSlot, "", argv.data(), envp.data(), AT_EMPTY_PATH);
@@ -191,17 +215,21 @@ bool run(const Start& start)
         ::close(nullInput);
     bool started = false;
     if (child > 0) {
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        if (!start.reportEnd)
+            reap(child);
         int error = 0;
         ssize_t got;
         do {
             got = ::read(status[0], &error, sizeof error);
         } while (got < 0 && errno == EINTR);
         started = got == 0;
+        if (!started && start.reportEnd)
+            reap(child);
     }
     ::close(status[0]);
-    return started;
+    if (!started)
+        return -1;
+    return start.reportEnd ? child : 0;
 }
 
 } // namespace
@@ -215,7 +243,13 @@ void BrokerService::serve(int channel)
         std::optional<BrokerMessage> request = BrokerMessage::receiveFrom(channel);
         if (!request)
             ::_exit(0);
-        reply(channel, run(prepare(*request, caller)) ? "started" : "failed");
+        pid_t child = run(prepare(*request, caller));
+        reply(channel, child >= 0 ? "started" : "failed");
+        if (child > 0) {
+            // The relaunched program: its end is the last this broker tells.
+            reply(channel, "ended " + std::to_string(exitStatusOf(reap(child))));
+            ::_exit(0);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/DetachedProcess.h"
@@ -102,6 +103,8 @@ PrivilegedBroker::~PrivilegedBroker()
 
 bool PrivilegedBroker::run(const Request& request)
 {
+    if (startedChild)
+        return false;
     BrokerMessage message;
     for (const std::string& setting : request.settings)
         message.add('E', setting);
@@ -112,9 +115,26 @@ bool PrivilegedBroker::run(const Request& request)
     message.attach("item", request.heldItem);
     for (const HandedFiles::Handover& file : request.files)
         message.attach(file.role, file.descriptor);
+    if (request.reportEnd)
+        message.add('W', "");
     if (!message.sendTo(channel))
         return false;
-    return answerOf(BrokerMessage::receiveFrom(channel, kStartTimeoutMilliseconds)) == "started";
+    if (answerOf(BrokerMessage::receiveFrom(channel, kStartTimeoutMilliseconds)) != "started")
+        return false;
+    startedChild = request.reportEnd;
+    return true;
+}
+
+int PrivilegedBroker::waitForEnd()
+{
+    if (!startedChild)
+        return -1;
+    std::string answer = answerOf(BrokerMessage::receiveFrom(channel));
+    if (answer.rfind("ended ", 0) != 0)
+        return -1; // the broker is gone without a word
+    char* end = nullptr;
+    long status = std::strtol(answer.c_str() + 6, &end, 10);
+    return *end == '\0' && status >= 0 && status <= 255 ? int(status) : -1;
 }
 
 } // namespace platform

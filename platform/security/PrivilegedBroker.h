@@ -9,8 +9,10 @@
 // Each request hands the broker the program to start as an open
 // descriptor, its arguments and settings as texts, and descriptors for its
 // output, for the item a tool acts on and for the person's files. A request
-// returns once the program runs, and nothing waits for it to end. Every byte
-// of every text passes through unchanged.
+// returns once the program runs, and nothing waits for it to end, unless the
+// request asks for its end: then the broker waits for the program, reports
+// its exit status and starts nothing more. Every byte of every text passes
+// through unchanged.
 
 #include <sys/types.h>
 
@@ -31,6 +33,7 @@ public:
         int output = -1;                           // its standard output and error, or -1
         int heldItem = -1;                         // descriptor 3 of a tool, or -1
         std::vector<HandedFiles::Handover> files;  // the person's files
+        bool reportEnd = false;                    // the program is the caller's to wait for
     };
 
     // Starts the broker through the command (empty: as this process; or
@@ -45,8 +48,13 @@ public:
     PrivilegedBroker& operator=(const PrivilegedBroker&) = delete;
 
     // Starts the program; false when it could not be started (it is no
-    // program, the request is refused, the broker is gone).
+    // program, the request is refused, the broker is gone, or it has already
+    // started a program whose end it reports).
     bool run(const Request& request);
+    // Waits until the program started with reportEnd has ended and gives its
+    // exit status (128 + the number of the signal that ended it), or -1 when
+    // there is no such program or its end cannot be learnt.
+    int waitForEnd();
 
     // The absolute path of this program's own executable.
     static std::string ownExecutable();
@@ -56,6 +64,7 @@ private:
 
     pid_t process;
     int channel; // a packet socket: the broker's standard input
+    bool startedChild = false;
 };
 
 } // namespace platform

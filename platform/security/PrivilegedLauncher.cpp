@@ -170,7 +170,7 @@ std::unique_ptr<PrivilegedBroker> PrivilegedLauncher::obtainRight() const
 }
 
 bool PrivilegedLauncher::start(PrivilegedBroker& broker, const std::string& program,
-                               const std::vector<std::string>& arguments)
+                               const std::vector<std::string>& arguments, bool reportEnd)
 {
     bool tool = actsOnItem(program) && !arguments.empty();
     std::string path = tool ? resolveTool(program) : absolute(program);
@@ -190,6 +190,7 @@ bool PrivilegedLauncher::start(PrivilegedBroker& broker, const std::string& prog
         request.argv = {path};
         request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
         request.files = HandedFiles::forHandover();
+        request.reportEnd = reportEnd;
         bool started = broker.run(request);
         for (const HandedFiles::Handover& file : request.files)
             ::close(file.descriptor);

@@ -28,8 +28,12 @@ public:
     // when it was refused.
     std::unique_ptr<PrivilegedBroker> obtainRight() const;
     // Starts the program (a Mac tool path is resolved on this host) with the
-    // arguments, without waiting. False when nothing was started.
-    static bool start(PrivilegedBroker& broker, const std::string& program, const std::vector<std::string>& arguments);
+    // arguments, without waiting. With reportEnd the broker keeps the
+    // program as the caller's, to wait for (PrivilegedBroker::waitForEnd);
+    // a tool that acts on an item always runs on its own. False when
+    // nothing was started.
+    static bool start(PrivilegedBroker& broker, const std::string& program, const std::vector<std::string>& arguments,
+                      bool reportEnd = false);
 
     // Where this host keeps a tool the Mac keeps at path ("/usr/sbin/chown").
     static std::string resolveTool(const std::string& path);

@@ -13,6 +13,7 @@
 #include "log/ModuleLoggers.h"
 #include "log/XPel.h"
 #include "process/Processes.h"
+#include "security/RelaunchedProcess.h"
 #include "system/Reboot.h"
 #include "system/SystemInfo.h"
 #include "ui/LGrowZone.h"
@@ -48,9 +49,9 @@ int stop(const char* reason)
     return kExitFailure;
 }
 
-} // namespace
-
-int runInstaller(int argc, const char* const* argv)
+// The part of the run in this process: start-up, the wizard, the action
+// its final state asks for and the restart.
+int runThisProcess(int argc, const char* const* argv)
 {
     prepareProcess();
     std::unique_ptr<CInstApp> application;
@@ -67,7 +68,7 @@ int runInstaller(int argc, const char* const* argv)
             return kExitFailure;
         if (Options.reboot)
             reboot();
-        return Options.failed ? kExitFailure : kExitSuccess;
+        return exitStatusOfRun();
     } catch (const XPel& error) {
         application.reset();
         return stop(error.getMessage());
@@ -76,4 +77,32 @@ int runInstaller(int argc, const char* const* argv)
         application.reset();
         return stop(error.what());
     }
+}
+
+// A run that relaunched itself ends, once its own part is over and its
+// window gone, with the status of the process it started, so that the
+// status of the process a person or a script started tells how the whole
+// road ended.
+int statusOfTheRoad(int ownStatus)
+{
+    if (!platform::RelaunchedProcess::exists())
+        return ownStatus;
+    int status = platform::RelaunchedProcess::waitForExit();
+    // An end that cannot be learnt is no success.
+    if (status < 0)
+        status = kExitFailure;
+    TraceLogger.log("Relaunched process ended, exit status %d", status);
+    return status;
+}
+
+} // namespace
+
+int exitStatusOfRun()
+{
+    return Options.failed ? kExitFailure : kExitSuccess;
+}
+
+int runInstaller(int argc, const char* const* argv)
+{
+    return statusOfTheRoad(runThisProcess(argc, argv));
 }

@@ -2,6 +2,8 @@
 
 #include "app/CMainWnd.h"
 #include "app/CProgress.h"
+#include "app/CVolumeTurn.h"
+#include "app/InstApp.h"
 #include "app/Options.h"
 #include "files/Folders.h"
 #include "files/MoreFiles.h"
@@ -13,6 +15,7 @@
 #include "remove/Uninstall.h"
 #include "system/SystemInfo.h"
 #include "system/UtilsOsx.h"
+#include "system/VolumeFlush.h"
 #include "text/IniLookup.h"
 #include "text/PlainName.h"
 #include "text/String.h"
@@ -23,6 +26,7 @@ MODULE_TRACE_LOGGER("InstallPanel")
 namespace {
 
 enum : MessageT { msg_Next = 1051 };
+enum : PaneIDT { kProgressTextPane = 1014 };
 constexpr UInt32 kStartDelay = 1000;
 
 String readSystemInfo(const char* key)
@@ -237,7 +241,8 @@ void installationSequence()
     if (installDrivers(sources) || installModemScripts(sources))
         return;
     LThread::Yield();
-    TraceLogger.log("Installation complete");
+    flushWrittenVolumes();
+    TraceLogger.log("Installation complete, exit status %d", exitStatusOfRun());
 }
 
 } // namespace
@@ -267,8 +272,11 @@ void* CInstallThread::endThread()
 void* CInstallThread::Run()
 {
     Sleep(kStartDelay);
-    CProgress progress(mainWnd, expectedItems());
-    installationSequence();
-    progress.complete();
-    return endThread();
+    CVolumeTurn turn(mainWnd, kProgressTextPane, "INSTALL_STR");
+    bool goOn = turn.run([this] {
+        CProgress progress(mainWnd, expectedItems());
+        installationSequence();
+        progress.complete();
+    });
+    return goOn ? endThread() : nullptr;
 }

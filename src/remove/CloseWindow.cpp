@@ -9,21 +9,35 @@ MODULE_LOGGERS("Install")
 
 namespace {
 
-String processName(const ProcessSerialNumber& psn)
+// The process's name, and the process that launched it in *launcher.
+String processName(const ProcessSerialNumber& psn, ProcessSerialNumber* launcher = nullptr)
 {
     unsigned char name[32] = {0};
     ProcessInfoRec info{};
     info.processInfoLength = 60;
     info.processName = name;
+    info.processLauncher = {0, kNoProcess};
     GetProcessInformation(&psn, &info);
+    if (launcher)
+        *launcher = info.processLauncher;
     return String(static_cast<const unsigned char*>(name));
 }
 
+// This program, and the copies of it that relaunched it and wait for it to
+// end: the ones that launched it, one after the other, under its own name.
 bool isThisProgram(const ProcessSerialNumber& psn)
 {
-    ProcessSerialNumber self{0, kCurrentProcess};
-    Boolean same = false;
-    return SameProcess(&psn, &self, &same) == noErr && same;
+    ProcessSerialNumber run{0, kCurrentProcess};
+    ProcessSerialNumber launcher;
+    const String ownName = processName(run, &launcher);
+    for (;;) {
+        Boolean same = false;
+        if (SameProcess(&psn, &run, &same) == noErr && same)
+            return true;
+        run = launcher;
+        if (run.lowLongOfPSN == kNoProcess || processName(run, &launcher) != ownName)
+            return false;
+    }
 }
 
 } // namespace

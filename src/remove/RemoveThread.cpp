@@ -1,17 +1,24 @@
 #include "remove/RemoveThread.h"
 
 #include "app/CProgress.h"
+#include "app/CVolumeTurn.h"
+#include "app/InstApp.h"
 #include "install/InstallThread.h"
 #include "log/MessageBox.h"
+#include "log/ModuleLoggers.h"
 #include "remove/RemovalSteps.h"
 #include "remove/Uninstall.h"
 #include "system/SystemInfo.h"
+#include "system/VolumeFlush.h"
 #include "text/IniLookup.h"
 #include "text/String.h"
+
+MODULE_TRACE_LOGGER("Install")
 
 namespace {
 
 constexpr UInt32 kPause = 1000;
+enum : PaneIDT { kProgressTextPane = 1020 };
 
 } // namespace
 
@@ -34,11 +41,17 @@ void* CRemoveThread::Run()
 void* CRemoveThread::endThread()
 {
     Sleep(kPause);
-    {
-        CProgress progress(mainWnd, countItemsToRemove());
-        uninstall();
-        progress.complete();
-    }
-    pressNext(mainWnd);
+    CVolumeTurn turn(mainWnd, kProgressTextPane, "REMOVE_STR");
+    bool goOn = turn.run([this] {
+        {
+            CProgress progress(mainWnd, countItemsToRemove());
+            uninstall();
+            progress.complete();
+        }
+        flushWrittenVolumes();
+        TraceLogger.log("Removal complete, exit status %d", exitStatusOfRun());
+    });
+    if (goOn)
+        pressNext(mainWnd);
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "install/UninstallerStaging.h"
 #include "log/ModuleLoggers.h"
 #include "log/XPel.h"
+#include "security/RelaunchedProcess.h"
 #include "system/SystemInfo.h"
 #include "system/UtilsOsx.h"
 #include "text/String.h"
@@ -45,5 +46,8 @@ bool authorizeAndRestartOsx(bool isInstalling)
     String nextState;
     nextState.format("%d", isInstalling ? STATE_LICENSE : STATE_REMOVE);
     const char* arguments[] = {nextState, isInstalling ? "INSTALL" : "REMOVE", nullptr};
+    // The new process carries this run on: once this one's wizard has ended,
+    // it waits for that process and ends with its status.
+    platform::RelaunchedProcess::Starting relaunch;
     return authorizeAndExecute(executable, arguments, true);
 }

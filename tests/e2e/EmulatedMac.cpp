@@ -87,12 +87,12 @@ void EmulatedMac::waitForTheRun() const
 std::string EmulatedMac::commandLine(const std::string& program, const std::vector<std::string>& arguments,
                                      const std::string& script, const std::string& auth, const std::string& limit)
 {
-    std::ofstream(folder / "script") << script;
+    std::ofstream(folder / scriptFile) << script;
     std::vector<std::string> environment = {"PLATFORM_UI=headless",
                                             "PLATFORM_ROOT=" + volume(),
                                             "PLATFORM_SYSTEM_VERSION=" + systemVersion,
                                             "PLATFORM_AUTH=" + auth,
-                                            "PLATFORM_SCRIPT=" + folder / "script",
+                                            "PLATFORM_SCRIPT=" + folder / scriptFile,
                                             "PLATFORM_TRANSCRIPT=" + folder / "transcript",
                                             "PLATFORM_RESTART_COMMAND=touch " + quoted(folder / "restarted")};
     return startCommand(environment, limit, program, arguments) + " </dev/null >/dev/null 2>" + quoted(folder / "stderr");

@@ -21,9 +21,10 @@ public:
 
     // Starts program (a path inside the volume) with the arguments and the
     // action script, and waits until every process it led to has ended.
-    // Gives the exit status of the program started (not of those it
-    // relaunched); what it wrote to standard error is in errors(), without
-    // the sanitizers' warnings about the fibers.
+    // Gives the exit status of the program started, which waits for the
+    // process it relaunched and ends with its status; what it wrote to
+    // standard error is in errors(), without the sanitizers' warnings about
+    // the fibers.
     int run(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
             const std::string& auth = "grant");
     std::string errors() const;
@@ -59,6 +60,9 @@ public:
     std::vector<std::string> settings;
     // The user the programs are started as, when not this process's.
     std::string user;
+    // The file in folder that the action script is written to: runs started
+    // together each need one of their own.
+    std::string scriptFile = "script";
 
 private:
     // The shell command that runs program on the volume, its script

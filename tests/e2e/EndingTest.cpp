@@ -313,6 +313,12 @@ const std::vector<Ending>& endings()
              return true;
          },
          "", none, "", 2, "PLATFORM_SYSTEM_VERSION=macos9 cannot be read"},
+        {"LockWaitThatIsNoNumberOfSeconds", {}, "click 1050\n",
+         [](Stage& s) {
+             s.mac.settings.push_back("PLATFORM_LOCK_WAIT=10m");
+             return true;
+         },
+         "", none, "", 2, "PLATFORM_LOCK_WAIT=10m cannot be read"},
         {"UnknownUserInterface", {}, "click 1050\n",
          [](Stage& s) {
              s.mac.settings.push_back("PLATFORM_UI=gtk");

@@ -195,7 +195,7 @@ TEST_F(PersonsSide, ALinkSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
     pid_t installer = startAs(staff, mac.installer(), environment(link), STDERR_FILENO);
     ASSERT_TRUE(eventually([&] {
         return readFile(own() + "/transcript").find("exec \"" + mac.installer()) != std::string::npos;
-    })) << readFile(own() + "/transcript");
+    }, kWholeRunPatience)) << readFile(own() + "/transcript");
     fs::create_directory_symlink(secrets(), mac.folder / "d.new");
     fs::rename(mac.folder / "d.new", link);
     EXPECT_EQ(waitFor(installer), 0);

@@ -98,7 +98,8 @@ TEST(PrivilegedRoad, AControlPanelNamedAsTheInstallerLeavesTheInstallerRunning)
     std::string text = mac.folder.read(fs::relative(ini, mac.folder.path).string());
     std::ofstream(ini) << text.replace(text.find("OsxCplName = DSL Modem Control"), 30, "OsxCplName = Installer");
 
-    mac.run(mac.installer(), {}, installScript);
+    // Neither the relaunched installer nor the one waiting for it is asked to quit.
+    EXPECT_EQ(mac.run(mac.installer(), {}, installScript), 0);
 
     EXPECT_EQ(mac.lines("appleevent aevt quit"), Events{});
     EXPECT_EQ(mac.lines("page "), (Events{"page 1", "page 2", "page 3", "page 4"}));

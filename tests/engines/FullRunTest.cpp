@@ -79,6 +79,8 @@ Tree installedExample()
     add("System/Library/Extensions/DSLModem.kext/Contents/Info.plist",
         bundleFile("OSX/Drivers/WAN/DSLModem.kext/Contents/Info.plist"));
     add("Library/Modem Scripts/DSL Modem Script", bundleFile("OSX/ModemScripts/DSL Modem Script"));
+    // The lock that gives one installation or removal at a time the volume.
+    add("private/tmp/DSL Installer Lock", "");
     return tree;
 }
 
@@ -104,7 +106,7 @@ TEST(FullRun, TheExampleBundleInstallsAndItsUninstallerRemovesEverythingAgain)
                                                                  volume.applications() + "/DSL Modem\"",
                                          "page 4", "quit"}));
     EXPECT_TRUE(containsInOrder(volume.logLines(), {"InstallPanel->Installing apps", "Install->Installing uninstaller",
-                                                    "InstallPanel->Installation complete"}));
+                                                    "InstallPanel->Installation complete, exit status 0"}));
 
     // The removal runs from the uninstaller's copy in the temporary items
     // folder, started straight in the removal state; the control panel, running,

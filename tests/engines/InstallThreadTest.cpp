@@ -122,7 +122,8 @@ TEST_P(DriverFolder, ComesFromTheSystemVersionAndTheDriverType)
     EXPECT_TRUE(fs::is_directory(programFolder(volume) + "/Uninstall DSL Modem.app/Contents"));
     char versionLine[64];
     std::snprintf(versionLine, sizeof versionLine, "InstallPanel->osVersion = 0x%x", std::stoi(c.version, nullptr, 16));
-    EXPECT_TRUE(containsInOrder(volume.logLines(), {versionLine, "InstallPanel->Installation complete"}));
+    EXPECT_TRUE(containsInOrder(volume.logLines(), {versionLine, "Install->Flushed 1 volume to disk",
+                                                    "InstallPanel->Installation complete, exit status 0"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, DriverFolder, ::testing::ValuesIn(driverCases),
@@ -268,7 +269,8 @@ TEST_P(InstallFailure, EndsInTheErrorPanelWithItsText)
     EXPECT_EQ(fs::exists(volume.modemScripts() + "/DSL Modem Script") &&
                   treetest::readFile(volume.modemScripts() + "/DSL Modem Script") != "already there",
               c.modemScriptsInstalled);
-    EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete"), c.complete ? 1 : 0);
+    // A failure the installation went on after still shows in its closing line.
+    EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete, exit status 1"), c.complete ? 1 : 0);
     EXPECT_TRUE(containsInOrder(volume.events(), {"page 3", "disable 1050", "disable 1051", "enable 1051", "page 5",
                                                   "text 1007 " + platform::Transcript::quote(c.errorText)}));
 }
@@ -289,7 +291,7 @@ TEST(InstallSequence, WhatTheRemovalOfAnEarlierInstallationCannotDoIsLoggedAndDo
     EXPECT_STREQ(Options.errorText, "");
     EXPECT_TRUE(containsInOrder(volume.logLines(), {"Install->Removing modem scripts",
                                                     "Install->Can't find destination folder \xC4mod",
-                                                    "InstallPanel->Installation complete"}));
+                                                    "InstallPanel->Installation complete, exit status 0"}));
 }
 
 TEST(InstallSequence, AFailedDriverCopyStillSetsPermissionsTouchesTheFolderAndCopiesTheModemScripts)
@@ -308,7 +310,7 @@ TEST(InstallSequence, AFailedDriverCopyStillSetsPermissionsTouchesTheFolderAndCo
                           "exec \"/usr/sbin/chown\" \"-R\" \"root:wheel\" \"" + driver + "\"",
                           "exec \"/usr/bin/touch\" \"" + volume.drivers() + "\"", "page 5"}));
     EXPECT_TRUE(fs::exists(volume.modemScripts() + "/DSL Modem Script"));
-    EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete"), 1);
+    EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete, exit status 1"), 1);
 }
 
 // The right refused to every privileged command: each step that could not
@@ -325,7 +327,7 @@ TEST(InstallSequence, PrivilegedCommandsThatCouldNotRunFailTheInstallationAndThe
     EXPECT_STREQ(Options.errorText, "Can't touch drivers folder") << "the last failure is the one shown";
     EXPECT_EQ(countOf(volume.events(), "auth-denied"), 3) << "the uninstaller, the driver and the touch";
     EXPECT_TRUE(fs::exists(volume.modemScripts() + "/DSL Modem Script"));
-    EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete"), 1);
+    EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete, exit status 1"), 1);
 }
 
 TEST(InstallSequence, TheProgramFolderIsClosedToOtherUsersBeforeTheUninstallerInItCanBeStartedWithRights)
