@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "files/AttributeMetadata.h"
 #include "files/Descriptor.h"
 #include "files/FolderListing.h"
 #include "files/MacDates.h"
@@ -96,6 +97,20 @@ std::optional<AppleDouble> readCompanion(const Item& item, bool withFork, size_t
     return metadata;
 }
 
+// The item's metadata: its companion's, else what its attributes hold (see
+// AttributeMetadata).
+std::optional<AppleDouble> readMetadata(const Item& item, bool withFork, size_t largestEntry,
+                                        std::optional<SInt64>* forkLength)
+{
+    if (item.isLink())
+        return std::nullopt;
+    if (item.hasMetadata != false) {
+        if (std::optional<AppleDouble> read = readCompanion(item, withFork, largestEntry, forkLength))
+            return read;
+    }
+    return attributeMetadataOf(item, withFork, forkLength);
+}
+
 } // namespace
 
 bool isMetadataName(const std::string& diskName)
@@ -122,10 +137,8 @@ bool isMetadataFile(int folder, const std::string& diskName)
 MetadataSummary metadataSummaryOf(const Item& item)
 {
     MetadataSummary summary;
-    if (item.isLink() || item.hasMetadata == false)
-        return summary;
     std::optional<SInt64> forkLength;
-    if (std::optional<AppleDouble> read = readCompanion(item, false, kLargestSummaryEntry, &forkLength)) {
+    if (std::optional<AppleDouble> read = readMetadata(item, false, kLargestSummaryEntry, &forkLength)) {
         summary.entries = std::move(*read);
         summary.resourceForkLength = forkLength;
     }
@@ -134,10 +147,8 @@ MetadataSummary metadataSummaryOf(const Item& item)
 
 AppleDouble metadataOf(const Item& item)
 {
-    if (item.isLink() || item.hasMetadata == false)
-        return AppleDouble();
     std::optional<SInt64> forkLength;
-    return readCompanion(item, true, SIZE_MAX, &forkLength).value_or(AppleDouble());
+    return readMetadata(item, true, SIZE_MAX, &forkLength).value_or(AppleDouble());
 }
 
 int openMetadataFile(const Item& item, struct stat* status)
@@ -167,6 +178,7 @@ int writeMetadata(const Item& item, const AppleDouble& metadata)
     Place place = placeOf(item);
     int error = 0;
     if (metadata.empty()) {
+        removeAttributeMetadata(item);
         std::string path = place.prefix + place.name;
         if (unlinkat(place.folder, path.c_str(), 0) != 0)
             return errno == ENOENT ? 0 : errno;
