@@ -180,8 +180,9 @@ int writeMetadata(const Item& item, const AppleDouble& metadata)
     if (metadata.empty()) {
         removeAttributeMetadata(item);
         std::string path = place.prefix + place.name;
+        // A name too long for a companion beside it has none to remove.
         if (unlinkat(place.folder, path.c_str(), 0) != 0)
-            return errno == ENOENT ? 0 : errno;
+            return errno == ENOENT || errno == ENAMETOOLONG ? 0 : errno;
     } else {
         std::optional<std::string> bytes = metadata.serialize();
         if (!bytes)

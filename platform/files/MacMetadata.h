@@ -5,7 +5,9 @@
 // item's disk name, beside the item; a volume's root keeps its own in "._."
 // inside it. An item has such a file only while it has something to keep
 // there. Every name beginning with "._" belongs to this store: the File
-// Manager lists none and takes none as an item's name.
+// Manager lists none that holds metadata and takes none as an item's name.
+// An item without such a file is read with the metadata its extended
+// attributes hold, where it has them (see AttributeMetadata).
 //
 // A companion is read only from a regular file, without following a link
 // and without waiting on anything, and is taken whole or not at all (see

@@ -190,6 +190,21 @@ TEST_F(MetadataBesideItemsTest, WhatIsNotMetadataBesideAnItemIsPassedOver)
     }
 }
 
+// A file under a metadata name that holds no metadata is someone's own: it
+// is listed and counted, so that a copy meets it, but no call takes its name.
+TEST_F(MetadataBesideItemsTest, AFileUnderAMetadataNameThatHoldsNoneIsListedButNamedByNoCall)
+{
+    filetest::writeFile(path("a"), "a");
+    filetest::writeFile(path("._notes"), "the vendor's notes");
+    appledouble::writeBeside(path("a"), {{appledouble::kComment, "note"}});
+
+    EXPECT_EQ(indexedNames(dirID), (std::vector<std::string>{"._notes", "a"}));
+    EXPECT_EQ(catalogInfo("._notes").ioResult, bdNamErr);
+    EXPECT_EQ(FileCopy(vRefNum, dirID, Pascal("._notes"), vRefNum, dirID, nullptr, Pascal("notes"), nullptr, 0, true),
+              bdNamErr);
+    EXPECT_EQ(filetest::readFile(path("._notes")), "the vendor's notes");
+}
+
 std::string attribute(const std::string& path, const char* name)
 {
     char value[256];

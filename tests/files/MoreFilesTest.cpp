@@ -242,6 +242,7 @@ TEST_F(MoreFilesTest, NamesUpTo255BytesAndTheMetadataTheyCanHold)
 
     long created = 0;
     EXPECT_EQ(DirCreate(-1, dstDir, Pascal(longest.substr(2)), &created), noErr);
+    EXPECT_EQ(DirCreate(-1, srcDir, Pascal(std::string(255, 'f')), &created), noErr) << "a folder needs no metadata";
     FSSpec spec{};
     ASSERT_EQ(FSMakeFSSpec(-1, dstDir, Pascal(longest), &spec), noErr);
     EXPECT_EQ(filetest::text(spec.name), longest);
