@@ -9,6 +9,7 @@
 #include "builder/IconFile.h"
 #include "builder/LicenseText.h"
 #include "builder/LogoPicture.h"
+#include "builder/PayloadMetadata.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +135,7 @@ std::optional<CheckedSources> readSourceFolder(const std::string& folder, BuildM
             sources.icon = *bytes;
         }
     }
+    checkPayloadMetadata(folder, messages);
     if (messages.hasErrors())
         return std::nullopt;
     sources.installerIni = *installerIni;
