@@ -92,6 +92,25 @@ TEST(FileLayer, AnApplicationWithItsMetadataInExtendedAttributesIsInstalledWithI
         << "nothing is written to attributes";
 }
 
+// A file of the payload under a name that the File Manager keeps for the
+// metadata beside an item, but that holds none, cannot be installed under
+// that name: it is left out, the log names it, and the rest is installed.
+TEST(FileLayer, AFileNamedLikeMetadataButHoldingNoneIsLeftOutWithAWarning)
+{
+    EmulatedMac mac("9.2.2");
+    std::ofstream(payload(mac, "OS9/Apps/._notes")) << "notes of the vendor, not metadata";
+
+    mac.run(mac.installer(), {}, kMacOs9Installation);
+
+    EXPECT_EQ(mac.lines("page "), (Events{"page 1", "page 2", "page 3", "page 10"}));
+    EXPECT_TRUE(mac.exists("Applications/DSL Modem/DSL Modem Control"));
+    EXPECT_FALSE(mac.exists("Applications/DSL Modem/._notes"));
+    EXPECT_NE(mac.log().find("Install->Warning: Can't copy " + payload(mac, "OS9/Apps/._notes") + " to " +
+                             mac.volume() + "/Applications/DSL Modem (-37)"),
+              std::string::npos)
+        << mac.log();
+}
+
 TEST(FileLayer, ANamedPipeInThePayloadEndsTheInstallationInItsErrorPanel)
 {
     EmulatedMac mac("9.2.2");
