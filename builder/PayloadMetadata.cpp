@@ -4,8 +4,8 @@
 #include <iterator>
 #include <optional>
 
-#include "files/AppleDouble.h"
-#include "files/MacMetadata.h"
+#include "files/metadata/AppleDouble.h"
+#include "files/metadata/MacMetadata.h"
 
 namespace fs = std::filesystem;
 

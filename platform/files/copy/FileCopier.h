@@ -1,0 +1,53 @@
+#pragma once
+// Copies one item, a regular file or a symbolic link, into a folder under a
+// disk name, all or nothing. A file is written unnamed, or under a partial
+// name (see PartialItems), and given its name only where that name is free,
+// so a copy never takes the place of an existing item, and a copy that fails
+// or whose process dies leaves nothing under the item's name. The file's
+// metadata (see MacMetadata) is put in place before it, so the copy has it
+// from its first moment. Any other kind of item is refused without being
+// opened.
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "core/MacTypes.h"
+#include "files/metadata/AppleDouble.h"
+#include "files/host/Descriptor.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/VolumeTable.h"
+
+namespace platform {
+
+class FileCopier {
+public:
+    // metadata is the source's, as metadataSummaryOf gives it. buffer may be
+    // null; then a buffer of the copier's own is used when the data has to
+    // pass through memory.
+    FileCopier(const Item& source, const MetadataSummary& metadata, const OpenFolder& folder, std::string diskName,
+               char* buffer, size_t bufferSize);
+
+    OSErr copy();
+
+private:
+    OSErr copyFile();
+    OSErr copyLink();
+    OSErr fill(int from, int to, const struct stat& opened);
+    void metadataOfCopy(const struct stat& opened, Descriptor* sameMetadata, AppleDouble* metadata);
+    OSErr placeMetadata(int from, const AppleDouble& metadata);
+    int placeNewFile(int from, const AppleDouble& metadata) const;
+    bool nameTaken() const;
+
+    const Item& source_;
+    const MetadataSummary& sourceMetadata_;
+    SInt64 sameMetadataLength_ = 0;
+    const OpenFolder& folder_;
+    std::string diskName_;
+    std::string metadataName_;
+    char* buffer_;
+    size_t bufferSize_;
+};
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The Mac metadata that Linux lacks (resource fork, Finder information,
+// comment, creation and backup dates, lock state), kept where a Mac keeps it
+// on a foreign volume: in an AppleDouble file named "._" followed by the
+// item's disk name, beside the item; a volume's root keeps its own in "._."
+// inside it. An item has such a file only while it has something to keep
+// there. Every name beginning with "._" belongs to this store: the File
+// Manager lists none that holds metadata and takes none as an item's name.
+// An item without such a file is read with the metadata its extended
+// attributes hold, where it has them (see AttributeMetadata).
+//
+// A companion is read only from a regular file, without following a link
+// and without waiting on anything, and is taken whole or not at all (see
+// AppleDouble). It is written whole under a partial name and moved into
+// place, so a reader finds the old metadata or the new, never half of it.
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "core/MacTypes.h"
+#include "files/metadata/AppleDouble.h"
+#include "files/host/ItemLocator.h"
+#include "files/host/MacNames.h"
+
+namespace platform {
+
+// What the catalog asks of an item: every entry but the resource fork, each
+// at most 64 KiB, and the fork's length (nothing when it has no fork). Never
+// to be written back: writers read the whole companion.
+struct MetadataSummary {
+    AppleDouble entries;
+    std::optional<SInt64> resourceForkLength;
+};
+MetadataSummary metadataSummaryOf(const Item& item);
+// The item's whole companion; empty when it has none or it is unreadable.
+AppleDouble metadataOf(const Item& item);
+// The item's metadata file opened to read, where it is a regular file; -1
+// otherwise. Whether it is well formed, metadataSummaryOf tells. status,
+// where given, receives the status of the file opened.
+int openMetadataFile(const Item& item, struct stat* status = nullptr);
+// The same for a file named by its host path, for the platform's own use.
+AppleDouble metadataOfHostFile(const std::string& path);
+// Puts the metadata in place of the item's old; empty metadata removes the
+// companion. 0 or an errno (ENAMETOOLONG where the item's name leaves no
+// room for its companion's).
+int writeMetadata(const Item& item, const AppleDouble& metadata);
+int removeMetadata(const Item& item);
+
+// Writes bytes under a partial name in the folder (AT_FDCWD: a path
+// prefix's folder) and moves them to name: with noReplace only where that
+// name is free, else in place of what it names. 0 or an errno.
+int placeFile(int folder, const std::string& prefix, const std::string& name, const std::string& bytes,
+              bool noReplace);
+
+// The creation date: the companion's, else the host's (see MacDates).
+UInt32 creationDateOf(const Item& item, const AppleDouble& metadata);
+
+} // namespace platform
