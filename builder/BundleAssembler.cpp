@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "builder/InfoPlist.h"
+#include "builder/PayloadMetadata.h"
 #include "files/metadata/AppleDouble.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +74,8 @@ void copyPayload(const fs::path& from, const fs::path& to)
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error)
         throw BuildFailure("cannot copy " + from.string() + ": " + error.message());
+    if (!carryAttributeMetadata(from, to))
+        throw BuildFailure("cannot write the metadata of " + from.string() + " into the bundle");
 }
 
 void build(const CheckedSources& sources, const ProgramParts& parts, const fs::path& bundle)

@@ -12,6 +12,8 @@ std::optional<std::string> installerRuleProblem(const std::string& name, std::si
         return "\"" + name + "\" names no item of its own";
     if (name.find(':') != std::string::npos)
         return "it holds \":\", which makes it a path into other folders";
+    if (name.rfind("._", 0) == 0)
+        return "it begins with \"._\", which names the metadata kept beside an item";
     return "it is " + std::to_string(name.size()) + " bytes long, more than " + std::to_string(maximumLength);
 }
 

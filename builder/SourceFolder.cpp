@@ -9,6 +9,7 @@
 #include "builder/IconFile.h"
 #include "builder/LicenseText.h"
 #include "builder/LogoPicture.h"
+#include "builder/PayloadMetadata.h"
 #include "builder/TextEncoding.h"
 #include "builder/TextRoomCheck.h"
 
@@ -148,6 +149,7 @@ std::optional<CheckedSources> readSourceFolder(const std::string& folder, const 
             sources.icon = *bytes;
         }
     }
+    checkPayloadMetadata(folder, messages);
     if (messages.hasErrors())
         return std::nullopt;
     sources.installerIni = *installerIni;

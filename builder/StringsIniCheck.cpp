@@ -59,8 +59,9 @@ const TextKey textKeys[] = {
 
 // A text field takes a length-prefixed string.
 constexpr std::size_t textLength = 255;
-// The uninstaller runs under its name, and process names are cut to 31 bytes.
-constexpr std::size_t uninstallerNameLength = 31;
+// The uninstaller's resource file is its name followed by ".rsrc", the
+// metadata beside it "._" followed by that, and a name holds 255 bytes.
+constexpr std::size_t uninstallerNameLength = 248;
 
 bool isShown(Shown shown, Generations generations)
 {

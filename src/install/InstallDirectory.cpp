@@ -1,6 +1,8 @@
 #include "install/InstallDirectory.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "files/Folders.h"
@@ -8,6 +10,7 @@
 #include "install/DirectoryCopy.h"
 #include "log/ModuleLoggers.h"
 #include "system/UtilsOsx.h"
+#include "text/TextPieces.h"
 
 MODULE_LOGGERS("Install")
 
@@ -21,6 +24,40 @@ constexpr SInt16 kFolderDomains[] = {kOnAppropriateDisk, kLocalDomain, kOnSystem
 bool isTolerated(const String& name)
 {
     return name == ".DS_Store" || name == "CVS";
+}
+
+// A name the File Manager keeps for the metadata beside items: an item of
+// the payload so named is no metadata, but cannot be copied under its name.
+bool isRefusedName(const String& name)
+{
+    return std::strncmp(name, "._", 2) == 0;
+}
+
+// The path of an item (name in dirID, or the folder dirID itself) for a
+// message. An item whose name the File Manager refuses has no path of its
+// own: its folder's path and its name stand for it.
+String pathForMessage(short vRefNum, long dirID, const String& name)
+{
+    String path = getPath(vRefNum, dirID, name);
+    if (!path.isEmpty())
+        return path;
+    String itemName = name;
+    if (name.isEmpty()) {
+        Str255 folderName{};
+        CInfoPBRec folder{};
+        folder.ioNamePtr = folderName;
+        folder.ioVRefNum = vRefNum;
+        folder.ioDirID = dirID;
+        folder.ioFDirIndex = -1;
+        if (PBGetCatInfoSync(&folder) != noErr)
+            return path;
+        itemName = String(folderName);
+        dirID = folder.ioDrParID;
+    }
+    path = getPath(vRefNum, dirID, nullptr);
+    path += "/";
+    path += itemName;
+    return path;
 }
 
 bool tooLong(const char* name)
@@ -61,8 +98,14 @@ bool installDirectory(short srcVRefNum, long srcDirID, const char* srcName, shor
 {
     TraceLogger.log("InstallDirectory %s", srcName ? srcName : "");
     // A longer name would be cut to 255 bytes and could name another folder.
-    if (tooLong(srcName) || tooLong(copyName))
+    if (tooLong(copyName))
         return reportCopyFailure(bdNamErr);
+    if (tooLong(srcName)) {
+        OSErr error = findFolderOfPath(srcVRefNum, srcDirID, srcName, &srcDirID);
+        if (error != noErr)
+            return reportCopyFailure(error);
+        srcName = nullptr;
+    }
 
     String source(srcName);
     String copy(copyName);
@@ -78,11 +121,18 @@ Boolean dirCopyErrCallback(OSErr error, SInt16, SInt16 srcVRefNum, long srcDirID
 {
     String sourceName(srcName);
     String destinationName(dstName);
-    String sourcePath = getPath(srcVRefNum, srcDirID, sourceName);
-    String destinationPath = getPath(dstVRefNum, dstDirID, destinationName);
+    String sourcePath = pathForMessage(srcVRefNum, srcDirID, sourceName);
+    String destinationPath = pathForMessage(dstVRefNum, dstDirID, destinationName);
     const char* format = "Warning: Can't copy %s to %s (%d)";
     if (isTolerated(sourceName)) {
         TraceLogger.log(format, static_cast<const char*>(sourcePath), static_cast<const char*>(destinationPath),
+                        error);
+        return false;
+    }
+    // Whoever made the bundle put such an item into it by hand; it is left
+    // out, and said so whatever the log level.
+    if (error == bdNamErr && (isRefusedName(sourceName) || isRefusedName(destinationName))) {
+        ErrorLogger.log(format, static_cast<const char*>(sourcePath), static_cast<const char*>(destinationPath),
                         error);
         return false;
     }
@@ -107,6 +157,31 @@ void getFilenamesInDir(std::vector<String>& names, short vRefNum, long dirID, co
             return;
         names.push_back(String(itemName));
     }
+}
+
+OSErr findFolderOfPath(short vRefNum, long dirID, const char* path, long* folderID)
+{
+    std::vector<std::string> names{path ? path : ""};
+    if (tooLong(path)) {
+        // Only a path of names inside the folder is followed: one that climbs
+        // or names a volume would take more than a walk down.
+        if (path[0] != ':' || std::strstr(path, "::"))
+            return bdNamErr;
+        names = splitAtRuns(path, ':');
+    }
+    for (const std::string& step : names) {
+        if (tooLong(step.c_str()))
+            return bdNamErr;
+        String name(step.c_str());
+        Boolean isDirectory = false;
+        OSErr error = GetDirectoryID(vRefNum, dirID, name.getPascalStr(), &dirID, &isDirectory);
+        if (error != noErr)
+            return error;
+        if (!isDirectory)
+            return dirNFErr;
+    }
+    *folderID = dirID;
+    return noErr;
 }
 
 long countItemsInDir(short vRefNum, long dirID, const char* name)

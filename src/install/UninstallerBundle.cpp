@@ -20,8 +20,13 @@ MODULE_LOGGERS("Install")
 
 namespace {
 
-// A process is known by a name of at most 31 bytes.
-constexpr std::size_t kMaxProcessNameLength = 31;
+// The longest name made of the uninstaller's name U is its resource file's,
+// U + ".rsrc", and beside it the File Manager keeps that file's metadata
+// under "._" + its name, which must be a name too.
+constexpr char kResourceFileSuffix[] = ".rsrc";
+constexpr char kMetadataPrefix[] = "._";
+constexpr std::size_t kMaxUninstallerNameLength =
+    kMaxNameLength - (sizeof kMetadataPrefix - 1) - (sizeof kResourceFileSuffix - 1);
 
 // A step of the build failed: the installation ends on its error panel with
 // the step's message, which the log has as well. Returns true.
@@ -85,7 +90,7 @@ bool setStartState(short vRefNum, long contentsDirID)
 
 bool isUninstallerName(const char* name)
 {
-    return isPlainName(name, kMaxProcessNameLength);
+    return isPlainName(name, kMaxUninstallerNameLength);
 }
 
 bool checkUninstallerName(const char* name)
@@ -110,7 +115,15 @@ bool installUninstaller(short srcVRefNum, long srcDirID, short dstVRefNum, long 
     long contentsDirID = 0;
     long executableDirID = 0;
     long resourcesDirID = 0;
-    if (createFolder(dstVRefNum, dstDirID, uninstaller + ".app", &bundleDirID, "Can't create bundle folder (%d)") ||
+    String bundle = uninstaller + ".app";
+    OSErr error = DirCreate(dstVRefNum, dstDirID, bundle.getPascalStr(), &bundleDirID);
+    if (error == dupFNErr) {
+        // A bundle of this name came with the payload: it stays as it is,
+        // and the installation goes on with it.
+        ErrorLogger.log("Can't create bundle folder (%d)", error);
+        return true;
+    }
+    if ((error != noErr && fail("Can't create bundle folder (%d)", error)) ||
         createFolder(dstVRefNum, bundleDirID, "Contents", &contentsDirID, "Can't create contents folder (%d)") ||
         createFolder(dstVRefNum, contentsDirID, executableFolder, &executableDirID,
                      "Can't create macos folder (%d)") ||
@@ -122,7 +135,7 @@ bool installUninstaller(short srcVRefNum, long srcDirID, short dstVRefNum, long 
                  "Can't copy info.plist (%d)"))
         return true;
     if (osx && (copyFile(srcVRefNum, srcDirID, ":Resources:Installer.rsrc", dstVRefNum, resourcesDirID,
-                         uninstaller + ".rsrc", "Can't copy resources (%d)") ||
+                         uninstaller + kResourceFileSuffix, "Can't copy resources (%d)") ||
                 copyFile(srcVRefNum, srcDirID, ":Resources:Uninstall.icns", dstVRefNum, resourcesDirID,
                          "Uninstall.icns", "Can't copy uninstaller (%d)")))
         return true;

@@ -29,21 +29,35 @@ String bundleName()
     return uninstallerName() + ".app";
 }
 
-// The staged executable, inside the bundle folder: the uninstaller bundle of
-// each system generation keeps it in its own executable folder.
-String stagedExecutable()
+// The folder of the staged executable inside the bundle folder B of the
+// temporary items folder: the uninstaller bundle of each system generation
+// keeps it in its own executable folder. The path goes name by name, since
+// the uninstaller's name may fill most of a name's 255 bytes.
+OSErr findExecutableFolder(short vRefNum, long tmpDirID, long* folderID)
 {
-    String uninstaller = uninstallerName();
-    return String(":") + uninstaller + ".app:Contents:" + (isOsx() ? "MacOS:" : "MacOSClassic:") + uninstaller;
+    String path = String(":") + bundleName() + ":Contents:" + (isOsx() ? "MacOS" : "MacOSClassic");
+    return findFolderOfPath(vRefNum, tmpDirID, path, folderID);
 }
 
-// Adds execute permission for owner, group and others to the item.
-void addExecutePermission(short vRefNum, long dirID, String path)
+// The staged executable's file specification.
+OSErr makeExecutableSpec(short vRefNum, long tmpDirID, FSSpec* spec)
+{
+    long folderID = 0;
+    OSErr error = findExecutableFolder(vRefNum, tmpDirID, &folderID);
+    if (error != noErr)
+        return error;
+    String executable = uninstallerName();
+    return FSMakeFSSpec(vRefNum, folderID, executable.getPascalStr(), spec);
+}
+
+// Adds execute permission for owner, group and others to the staged
+// executable.
+void addExecutePermission(short vRefNum, long tmpDirID)
 {
     FSSpec spec;
     FSRef ref;
     FSCatalogInfo info;
-    if (FSMakeFSSpec(vRefNum, dirID, path.getPascalStr(), &spec) != noErr || FSpMakeFSRef(&spec, &ref) != noErr ||
+    if (makeExecutableSpec(vRefNum, tmpDirID, &spec) != noErr || FSpMakeFSRef(&spec, &ref) != noErr ||
         FSGetCatalogInfo(&ref, kFSCatInfoPermissions, &info, nullptr, nullptr, nullptr) != noErr)
         return;
     info.permissions.mode |= executeForEveryone;
@@ -85,8 +99,12 @@ bool copyUninstToTmpDir()
     if (installDirectory(appsVRefNum, appsDirID, source, tmpVRefNum, tmpDirID, bundle))
         return true;
 
+    // The staged configuration, reached from the bundle folder: a path from
+    // the temporary items folder could be longer than 255 bytes.
     CIniFile ini;
-    if (ini.load(tmpVRefNum, tmpDirID, String(":") + bundle + ":Contents:InstallerFiles:Installer.ini")) {
+    long stagedDirID = 0;
+    if (findFolderOfPath(tmpVRefNum, tmpDirID, bundle, &stagedDirID) != noErr ||
+        ini.load(tmpVRefNum, stagedDirID, ":Contents:InstallerFiles:Installer.ini")) {
         ErrorLogger.log("Can't load ini file in tmp dir");
         return true;
     }
@@ -94,7 +112,7 @@ bool copyUninstToTmpDir()
         ErrorLogger.log("Can't write to ini file in tmp dir");
         return true;
     }
-    addExecutePermission(tmpVRefNum, tmpDirID, stagedExecutable());
+    addExecutePermission(tmpVRefNum, tmpDirID);
     ini.unload();
     return false;
 }
@@ -106,9 +124,8 @@ bool getUninstTmpPath(String* path)
     if (getSystemFolder(&tmpVRefNum, &tmpDirID, kTemporaryFolderType))
         return true;
 
-    String executable = stagedExecutable();
     FSSpec spec;
-    if (FSMakeFSSpec(tmpVRefNum, tmpDirID, executable.getPascalStr(), &spec) != noErr)
+    if (makeExecutableSpec(tmpVRefNum, tmpDirID, &spec) != noErr)
         return true;
     FSRef ref;
     UInt8 posixPath[512];

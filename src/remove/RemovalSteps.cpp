@@ -36,17 +36,49 @@ bool isEntryName(const char* entry)
 }
 
 using FolderTypeChooser = OSType (*)();
-using Deletion = OSErr (*)(SInt16 vRefNum, long dirID, ConstStr255Param name);
 
-// Deletes the item name inside the folder. An item that is still there
-// afterwards fails the removal, naming it; one that was never there is no
-// failure.
+// How a step deletes its items: HDelete takes a file or an empty folder;
+// DeleteDirectory a folder with everything in it.
+enum class Deletion { fileOrEmptyFolder, folderTree };
+using DeletionChooser = Deletion (*)();
+
+OSErr deleteItem(Deletion deletion, short vRefNum, long dirID, String& name)
+{
+    return deletion == Deletion::folderTree ? DeleteDirectory(vRefNum, dirID, name.getPascalStr())
+                                            : HDelete(vRefNum, dirID, name.getPascalStr());
+}
+
+// Whether an item that the deletion left, with error, is one that this way
+// of deleting never takes: for HDelete a locked item or a folder with items
+// in it, for DeleteDirectory anything but a folder. The removal passes over
+// such an item; one that stays for another reason is a failure.
+bool isLeftByDesign(Deletion deletion, OSErr error, short vRefNum, long dirID, String& name)
+{
+    CInfoPBRec item{};
+    item.ioNamePtr = name.getPascalStr();
+    item.ioVRefNum = vRefNum;
+    item.ioDirID = dirID;
+    if (PBGetCatInfoSync(&item) != noErr)
+        return false;
+    bool isFolder = item.ioFlAttrib & kioFlAttribDirMask;
+    if (deletion == Deletion::folderTree)
+        return !isFolder;
+    return error == fLckdErr || (isFolder && item.ioDrNmFls > 0);
+}
+
+// Deletes the item name inside the folder. An item that stays for another
+// reason than the way of deleting fails the removal, naming it; one that
+// was never there, or that this way of deleting leaves, is no failure.
 void removeItem(short vRefNum, long dirID, String& name, Deletion deletion)
 {
-    OSErr error = deletion(vRefNum, dirID, name.getPascalStr());
+    OSErr error = deleteItem(deletion, vRefNum, dirID, name);
     FSSpec left;
     if (error == noErr || FSMakeFSSpec(vRefNum, dirID, name.getPascalStr(), &left) != noErr)
         return;
+    if (isLeftByDesign(deletion, error, vRefNum, dirID, name)) {
+        TraceLogger.log("Passing over %s (%d)", static_cast<const char*>(name), error);
+        return;
+    }
     Options.failed = true;
     Options.errorText.format("Can't remove %s (%d)", static_cast<const char*>(name), error);
     ErrorLogger.log("%s", static_cast<const char*>(Options.errorText));
@@ -54,7 +86,7 @@ void removeItem(short vRefNum, long dirID, String& name, Deletion deletion)
 
 // Deletes each entry of the list under key inside the folder of the type the
 // chooser names, looked up anew for every entry.
-void removeListed(const char* key, FolderTypeChooser folderType, Deletion deletion)
+void removeListed(const char* key, FolderTypeChooser folderType, DeletionChooser deletion)
 {
     std::vector<String> entries;
     getStrTokens(entries, readSystemInfo(key));
@@ -65,7 +97,7 @@ void removeListed(const char* key, FolderTypeChooser folderType, Deletion deleti
         long dirID;
         if (getSystemFolder(&vRefNum, &dirID, folderType()))
             continue;
-        removeItem(vRefNum, dirID, entry, deletion);
+        removeItem(vRefNum, dirID, entry, deletion());
     }
 }
 
@@ -93,9 +125,14 @@ long countTree(OSType folderType, const char* name)
     return 1 + countItemsInDir(vRefNum, dirID, name);
 }
 
-OSErr deleteDriver(SInt16 vRefNum, long dirID, ConstStr255Param name)
+Deletion driverDeletion()
 {
-    return isOsx() ? DeleteDirectory(vRefNum, dirID, name) : HDelete(vRefNum, dirID, name);
+    return isOsx() ? Deletion::folderTree : Deletion::fileOrEmptyFolder;
+}
+
+Deletion fileDeletion()
+{
+    return Deletion::fileOrEmptyFolder;
 }
 
 } // namespace
@@ -110,7 +147,7 @@ void removeAppsDir()
     String programFolder = readSystemInfo("ProgramFilesDir");
     if (programFolder.isEmpty() || !isEntryName(programFolder))
         return;
-    removeItem(vRefNum, dirID, programFolder, &DeleteDirectory);
+    removeItem(vRefNum, dirID, programFolder, Deletion::folderTree);
 }
 
 void removeDrivers()
@@ -118,7 +155,7 @@ void removeDrivers()
     TraceLogger.log("Removing drivers");
     removeListed(
         isOsx() ? "RemoveDriversOsx" : "RemoveDriversOs9",
-        [] { return isOsx() ? OSType(kKernelExtensionsFolderType) : OSType(kExtensionFolderType); }, &deleteDriver);
+        [] { return isOsx() ? OSType(kKernelExtensionsFolderType) : OSType(kExtensionFolderType); }, &driverDeletion);
 }
 
 void removeModemScripts()
@@ -126,13 +163,13 @@ void removeModemScripts()
     TraceLogger.log("Removing modem scripts");
     removeListed(
         isOsx() ? "RemoveModemScriptsOsx" : "RemoveModemScriptsOs9", [] { return OSType(kModemScriptsFolderType); },
-        &HDelete);
+        &fileDeletion);
 }
 
 void removePreferences()
 {
     TraceLogger.log("Removing preferences");
-    removeListed("RemovePreferencesOs9", [] { return OSType(kPreferencesFolderType); }, &HDelete);
+    removeListed("RemovePreferencesOs9", [] { return OSType(kPreferencesFolderType); }, &fileDeletion);
 }
 
 void removeCpls()
@@ -144,7 +181,7 @@ void removeCpls()
             return getOsVersion() < kFirstSystem9 ? OSType(kControlPanelFolderType)
                                                   : OSType(kSystemControlPanelFolderType);
         },
-        &HDelete);
+        &fileDeletion);
 }
 
 long countItemsToRemove()

@@ -4,9 +4,13 @@
 // name of an item directly inside that folder: one that holds ":" (a partial
 // path, which could climb out of the folder), is "." or "..", or is longer
 // than a name can be, is skipped with an error line and never deleted.
-// An item that is still there after its deletion sets failed, with
-// "Can't remove <name> (<error>)" as the error text and an error line; an
-// item that does not exist is passed over in silence.
+// What a step's way of deleting never takes stays in place without a word
+// to the user (a trace line): a locked item, or a folder with items in it,
+// named in a list deleted item by item; anything but a folder where a whole
+// folder tree is deleted. So does an item that does not exist. An item that
+// is still there for another reason (no permission, an I/O error, a file
+// system mounted inside it) sets failed, with "Can't remove <name> (<error>)"
+// as the error text and an error line.
 
 // The program folder ProgramFilesDir in the applications folder, whole.
 void removeAppsDir();

@@ -35,7 +35,11 @@ bool isDriverInstalled()
     // partial path could reach elsewhere.
     if (!isPlainName(programFolder) || !isUninstallerName(uninstaller))
         return false;
-    String bundle = String(":") + programFolder + ":" + uninstaller + ".app";
+    // Folder by folder: the two names together may be longer than 255 bytes.
+    long programDirID = 0;
+    if (findFolderOfPath(vRefNum, dirID, programFolder, &programDirID) != noErr)
+        return false;
+    String bundle = uninstaller + ".app";
     FSSpec spec;
-    return FSMakeFSSpec(vRefNum, dirID, bundle.getPascalStr(), &spec) == noErr;
+    return FSMakeFSSpec(vRefNum, programDirID, bundle.getPascalStr(), &spec) == noErr;
 }

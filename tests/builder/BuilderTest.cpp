@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <Magick++.h>
+#include <sys/xattr.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "EmulatedMac.h"
 #include "VendorSources.h"
+#include "tests/support/AppleDoubleFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +91,27 @@ TEST(Builder, MakesABundleThatInstallsAndRemovesOnAnEmulatedMac)
 
 // As the README gives it: the builder of the build folder, with no options,
 // takes the program and resources of the example bundle built beside it.
+// Payloads prepared as earlier versions asked keep forks and Finder
+// information in extended attributes; the bundle carries them beside the
+// items, where the installer's copy takes them wherever the bundle goes.
+TEST(Builder, CarriesMetadataKeptInExtendedAttributesBesideTheItems)
+{
+    VendorSources sources;
+    std::string application = sources.file("OSX/Apps/Acme Control");
+    std::string finderInfo = std::string("APPLAcme") + std::string(24, '\0');
+    if (::setxattr(application.c_str(), "user.com.apple.ResourceFork", "fork", 4, 0) != 0 ||
+        ::setxattr(application.c_str(), "user.com.apple.FinderInfo", finderInfo.data(), finderInfo.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes";
+
+    ASSERT_EQ(sources.build(quoted(sources.path()) + " " + quoted(sources.bundle())), 0) << sources.errors;
+
+    std::string carried = sources.bundle() + "/Contents/OSX/Apps/Acme Control";
+    EXPECT_EQ(appledouble::entryBeside(carried, appledouble::kResourceFork), "fork");
+    EXPECT_EQ(appledouble::entryBeside(carried, appledouble::kFinderInfo), finderInfo);
+    EXPECT_FALSE(fs::exists(sources.bundle() + "/Contents/OSX/Drivers/LAN/._AcmeModem.kext"))
+        << "an item without metadata gets none";
+}
+
 TEST(Builder, RunFromTheBuildFolderTakesTheProgramBuiltBesideIt)
 {
     VendorSources sources;
@@ -238,6 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
                    1, strings + "8: error: FINSH is not a text the installer shows; did you mean FINISH?"},
         SourceCase{"UninstallerNamedAsAPath", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "= Uninstall Acme", "= ::Evil"); },
                    1, strings + "36: error: UNINSTALL names the uninstaller bundle and must be a plain name"},
+        SourceCase{"UninstallerNamedLikeMetadata", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "= Uninstall Acme", "= ._Deinst"); },
+                   1, strings + "36: error: UNINSTALL names the uninstaller bundle and must be a plain name, but it begins with \"._\""},
+        SourceCase{"UninstallerNameOf33Bytes", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "= Uninstall Acme", "= Deinstallationsprogramm DSL-Modem"); },
+                   0, ""},
+        SourceCase{"UninstallerNameTooLongForItsResourceFile", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "= Uninstall Acme", "= " + std::string(249, 'u')); },
+                   1, strings + "36: error: UNINSTALL names the uninstaller bundle and must be a plain name, but it is 249 bytes long, more than 248"},
+        SourceCase{"PayloadFileNamedLikeMetadata", [](VendorSources& s) { s.write("OSX/Apps/._notes", "notes, not metadata"); },
+                   1, "<sources>/OSX/Apps/._notes: error: named as the Mac metadata kept beside \"notes\", but it is no AppleDouble file"},
         SourceCase{"MissingDriverFolder", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "Osx2DriverDir = Drivers", "Osx2DriverDir = Drivers2"); },
                    1, ini + "5: error: Osx2DriverDir names the drivers of Mac OS X 10.2, but <sources>/OSX/Drivers2/LAN is missing"},
         SourceCase{"WanWithoutModemScripts", [](VendorSources& s) { s.replace("InstallerFiles/Installer.ini", "= LAN", "= WAN"); },

@@ -166,6 +166,44 @@ const std::vector<Ending>& endings()
         {"MacOs9InstallationCompletes", {}, "click 1051\nclick 1051\nclick 1051\n", nullptr, "page 10", none, "", 0,
          "", nullptr, "9.2.2"},
         {"RemovalCompletes", {"9", "REMOVE"}, "click 1051\n", nullptr, "page 8", none, "", 0, ""},
+        // What a removal step's way of deleting never takes stays in place.
+        {"RemovalPassesOverAPreferencesFolderWithItemsOnMacOs9", {"9", "REMOVE"}, "click 1051\n",
+         [](Stage& s) {
+             fs::create_directories(s.mac.volume() + "/System Folder/Preferences/DSL Modem Preferences");
+             std::ofstream(s.mac.volume() + "/System Folder/Preferences/DSL Modem Preferences/Modem") << "settings";
+             return true;
+         },
+         "page 8", {"alert \"Please unplug the DSL modem now, then click OK.\""}, "", 0, "",
+         [](const EmulatedMac& mac) {
+             EXPECT_TRUE(mac.exists("System Folder/Preferences/DSL Modem Preferences/Modem"));
+             EXPECT_TRUE(contains(mac.log(), "Install->Passing over DSL Modem Preferences (-47)\n"));
+         },
+         "9.2.2"},
+        {"RemovalPassesOverAFileWhereTheDriverBundleWas", {"9", "REMOVE"}, "click 1051\n",
+         [](Stage& s) {
+             std::ofstream(s.mac.volume() + "/System/Library/Extensions/DSLModem.kext") << "not a bundle";
+             return true;
+         },
+         "page 8", none, "", 0, "",
+         [](const EmulatedMac& mac) {
+             EXPECT_TRUE(mac.exists("System/Library/Extensions/DSLModem.kext"));
+             EXPECT_TRUE(contains(mac.log(), "Install->Passing over DSLModem.kext (-120)\n"));
+         }},
+        // A payload that brings an uninstaller bundle along keeps it.
+        {"UninstallerBundleFolderInThePayload", {}, "click 1051\nclick 1051\nclick 1051\n",
+         [](Stage& s) {
+             fs::create_directories(s.contents() + "/OS9/Apps/Uninstall DSL Modem.app");
+             std::ofstream(s.contents() + "/OS9/Apps/Uninstall DSL Modem.app/ReadMe") << "the vendor's own";
+             return true;
+         },
+         "page 10", none, "", 0, "",
+         [](const EmulatedMac& mac) {
+             EXPECT_TRUE(mac.exists("Applications/DSL Modem/Uninstall DSL Modem.app/ReadMe"));
+             EXPECT_FALSE(mac.exists("Applications/DSL Modem/Uninstall DSL Modem.app/Contents"));
+             EXPECT_TRUE(mac.exists("System Folder/Extensions/DSL Modem Extension"));
+             EXPECT_TRUE(contains(mac.log(), "Install->Can't create bundle folder (-48)\n"));
+         },
+         "9.2.2"},
         {"CancelAtTheWelcome", {}, "click 1050\n", nullptr, "page 1", none, "", 0, ""},
         {"UnendedLastLineOfTheTexts", {"2", "INSTALL"}, install,
          [](Stage& s) {
@@ -229,13 +267,16 @@ const std::vector<Ending>& endings()
              return true;
          },
          "page 5", none, "Invalid UNINSTALL name \\\"a:b\\\" in Strings.ini", 1, ""},
-        {"UninstallerNameLongerThanAProcessName", {"2", "INSTALL"}, install,
+        {"UninstallerNamedLikeMetadata", {"2", "INSTALL"}, install,
          [](Stage& s) {
-             s.edit("InstallerFiles/Strings.ini", "UNINSTALL = Uninstall DSL Modem",
-                    "UNINSTALL = Uninstall the DSL Modem software");
+             s.edit("InstallerFiles/Strings.ini", "UNINSTALL = Uninstall DSL Modem", "UNINSTALL = ._Deinst");
              return true;
          },
-         "page 5", none, "Invalid UNINSTALL name", 1, ""},
+         "page 5", none, "Invalid UNINSTALL name \\\"._Deinst\\\" in Strings.ini", 1, "",
+         [](const EmulatedMac& mac) {
+             EXPECT_FALSE(mac.exists("Applications/DSL Modem")) << "nothing is copied for an invalid name";
+             EXPECT_FALSE(mac.exists("System/Library/Extensions/DSLModem.kext"));
+         }},
         {"UninstallerIconMissing", {"2", "INSTALL"}, install,
          [](Stage& s) { return fs::remove(s.contents() + "/Resources/Uninstall.icns"); }, "page 5", none,
          "Can't copy uninstaller (-43)", 1, ""},

@@ -1,7 +1,7 @@
 // The example bundle run on an emulated volume, with payloads and volumes that
-// the file layer must take as a real Mac would: large resource forks, a named
-// pipe, a driver of a long name, a file system mounted inside the program
-// folder, and an installation killed halfway.
+// the file layer must take as a real Mac would: large resource forks, metadata
+// in extended attributes, a named pipe, a driver of a long name, a file system
+// mounted inside the program folder, and an installation killed halfway.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +67,48 @@ TEST(FileLayer, AClassicApplicationWithAForkOfAMegabyteIsInstalledWithIt)
     EXPECT_EQ(readFile(installed), readFile(application));
     EXPECT_TRUE(appledouble::entryBeside(installed, appledouble::kResourceFork) == fork);
     EXPECT_EQ(appledouble::entryBeside(installed, appledouble::kFinderInfo), appledouble::finderInfo("APPLDSLc"));
+}
+
+// Payloads prepared as earlier versions of the installer asked keep forks
+// and Finder information in extended attributes.
+TEST(FileLayer, AnApplicationWithItsMetadataInExtendedAttributesIsInstalledWithIt)
+{
+    EmulatedMac mac("9.2.2");
+    std::string application = payload(mac, "OS9/Apps/DSL Modem Control");
+    std::string fork = "resource fork of the control panel";
+    std::string finderInfo = appledouble::finderInfo("APPLDSLc");
+    if (::setxattr(application.c_str(), "user.com.apple.ResourceFork", fork.data(), fork.size(), 0) != 0 ||
+        ::setxattr(application.c_str(), "user.com.apple.FinderInfo", finderInfo.data(), finderInfo.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes";
+
+    mac.run(mac.installer(), {}, kMacOs9Installation);
+
+    EXPECT_EQ(mac.lines("page "), (Events{"page 1", "page 2", "page 3", "page 10"}));
+    std::string installed = mac.volume() + "/Applications/DSL Modem/DSL Modem Control";
+    EXPECT_EQ(readFile(installed), readFile(application));
+    EXPECT_EQ(appledouble::entryBeside(installed, appledouble::kResourceFork), fork);
+    EXPECT_EQ(appledouble::entryBeside(installed, appledouble::kFinderInfo), finderInfo);
+    EXPECT_EQ(::getxattr(installed.c_str(), "user.com.apple.ResourceFork", nullptr, 0), -1)
+        << "nothing is written to attributes";
+}
+
+// A file of the payload under a name that the File Manager keeps for the
+// metadata beside an item, but that holds none, cannot be installed under
+// that name: it is left out, the log names it, and the rest is installed.
+TEST(FileLayer, AFileNamedLikeMetadataButHoldingNoneIsLeftOutWithAWarning)
+{
+    EmulatedMac mac("9.2.2");
+    std::ofstream(payload(mac, "OS9/Apps/._notes")) << "notes of the vendor, not metadata";
+
+    mac.run(mac.installer(), {}, kMacOs9Installation);
+
+    EXPECT_EQ(mac.lines("page "), (Events{"page 1", "page 2", "page 3", "page 10"}));
+    EXPECT_TRUE(mac.exists("Applications/DSL Modem/DSL Modem Control"));
+    EXPECT_FALSE(mac.exists("Applications/DSL Modem/._notes"));
+    EXPECT_NE(mac.log().find("Install->Warning: Can't copy " + payload(mac, "OS9/Apps/._notes") + " to " +
+                             mac.volume() + "/Applications/DSL Modem (-37)"),
+              std::string::npos)
+        << mac.log();
 }
 
 TEST(FileLayer, ANamedPipeInThePayloadEndsTheInstallationInItsErrorPanel)

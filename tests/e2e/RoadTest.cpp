@@ -120,6 +120,36 @@ TEST(Road, MacOsXRemovalFromTheInstalledUninstallerThroughItsStagedCopy)
     EXPECT_TRUE(contains(mac.log(), "Install->Removing apps dir"));
 }
 
+// An uninstaller's name longer than a process name holds: its process is
+// known by the first 31 bytes, and the staged copy, its relaunch and the
+// removal go by the whole name.
+TEST(Road, AnUninstallerOf33BytesIsInstalledAndRemovesThroughItsStagedCopy)
+{
+    EmulatedMac mac("10.2.8");
+    const std::string name = "Deinstallationsprogramm DSL-Modem";
+    std::string strings = mac.volume() + "/Installer.app/Contents/InstallerFiles/Strings.ini";
+    std::string texts = mac.folder.read("volume/Installer.app/Contents/InstallerFiles/Strings.ini");
+    size_t at = texts.find("UNINSTALL = Uninstall DSL Modem");
+    ASSERT_NE(at, std::string::npos);
+    std::ofstream(strings, std::ios::trunc) << texts.replace(at, 31, "UNINSTALL = " + name);
+    installOnMacOsX(mac, false);
+    std::string installed = "Applications/DSL Modem/" + name + ".app/Contents";
+    ASSERT_TRUE(mac.exists(installed + "/MacOS/" + name));
+    EXPECT_TRUE(mac.exists(installed + "/Resources/" + name + ".rsrc"));
+    fs::remove(mac.folder / "transcript");
+
+    int status = mac.run(mac.volume() + "/" + installed + "/MacOS/" + name, {}, "click 1051\nclick 1051\n");
+
+    std::string staged = fs::path(mac.stagedBundle()).parent_path() / (name + ".app");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pages(mac), (Events{"page 6", "page 7", "page 8"}));
+    EXPECT_EQ(mac.lines("exec"), (Events{"exec \"" + staged + "/Contents/MacOS/" + name + "\" \"9\" \"REMOVE\""}));
+    EXPECT_EQ(mac.lines("alert"), Events{});
+    EXPECT_FALSE(mac.exists("Applications/DSL Modem"));
+    EXPECT_FALSE(mac.exists("System/Library/Extensions/DSLModem.kext"));
+    EXPECT_FALSE(mac.exists("Library/Modem Scripts/DSL Modem Script"));
+}
+
 TEST(Road, MacOs9InstallationNeedsNoRelaunch)
 {
     EmulatedMac mac("9.2.2");

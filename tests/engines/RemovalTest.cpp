@@ -51,7 +51,7 @@ const RemovalCase removalCases[] = {
      {osxApps + "DSL Modem", osxKext + "DSLModem.kext", osxScripts + "Script A", osxScripts + " Script C"},
      "",
      {"Install->Removing apps dir", "Install->Removing drivers", "Install->Removing modem scripts"}},
-    {"OnMacOs9ListsDeleteFilesAndEmptyFoldersOnlyAndWhatStaysFailsTheRemoval",
+    {"OnMacOs9ListsDeleteFilesAndEmptyFoldersOnlyAndPassOverTheRest",
      "9.2.2",
      "ProgramFilesDir = DSL Modem\nRemoveDriversOs9 = DSL Ext,Locked Ext,Full Folder,Empty Folder\n"
      "RemoveModemScriptsOs9 = DSL Modem Script\nRemovePreferencesOs9 = DSL Prefs\nRemoveCplOs9 = DSL Control\n"
@@ -71,10 +71,22 @@ const RemovalCase removalCases[] = {
      {osxApps + "DSL Modem", os9Extensions + "DSL Ext", os9Extensions + "Empty Folder",
       os9Scripts + "DSL Modem Script", "System Folder/Preferences/DSL Prefs",
       "System Folder/System Control Panels/DSL Control"},
-     "Can't remove Full Folder (-47)",
-     {"Install->Removing apps dir", "Install->Removing drivers", "Install->Can't remove Locked Ext (-45)",
-      "Install->Can't remove Full Folder (-47)", "Install->Removing modem scripts", "Install->Removing preferences",
+     "",
+     {"Install->Removing apps dir", "Install->Removing drivers", "Install->Passing over Locked Ext (-45)",
+      "Install->Passing over Full Folder (-47)", "Install->Removing modem scripts", "Install->Removing preferences",
       "Install->Removing cpls"}},
+    {"APlainFileWhereAFolderTreeIsDeletedStays",
+     "10.2.8",
+     "ProgramFilesDir = DSL Modem\nRemoveDriversOsx = DSLModem.kext,Gone.kext\n",
+     {{osxApps + "DSL Modem", "a file, not the program folder"},
+      {osxKext + "DSLModem.kext", "a file where the driver bundle was"},
+      {osxKext + "Gone.kext/Contents/Info.plist", "x"}},
+     {},
+     {},
+     {osxKext + "Gone.kext"},
+     "",
+     {"Install->Removing apps dir", "Install->Passing over DSL Modem (-120)", "Install->Removing drivers",
+      "Install->Passing over DSLModem.kext (-120)"}},
     {"BeforeSystem9ControlPanelsAreInTheControlPanelsFolder",
      "0x0860",
      "RemoveCplOs9 = DSL Control\n",
@@ -172,6 +184,27 @@ TEST_P(Removal, RemovesExactlyTheListedItems)
 
 INSTANTIATE_TEST_SUITE_P(Lists, Removal, ::testing::ValuesIn(removalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// HDelete takes an empty folder; one that stays because a file system is
+// mounted on it is no item that the list's way of deleting leaves by design.
+TEST(RemovalSteps, AnEmptyFolderThatStaysForAnotherReasonFailsTheRemoval)
+{
+    EngineVolume volume("10.2.8");
+    volume.writeInstallerIni("RemoveModemScriptsOsx = Mounted,Script A\n");
+    treetest::makeTree(volume.volume(), {{osxScripts + "Script A", "a"}});
+    FullDisk mounted(volume.modemScripts() + "/Mounted", 64 * 1024);
+    if (!mounted.mounted)
+        GTEST_SKIP() << "mounting needs root";
+    Options.failed = false;
+    Options.errorText = "";
+
+    uninstall();
+
+    EXPECT_TRUE(fs::exists(volume.modemScripts() + "/Mounted"));
+    EXPECT_FALSE(fs::exists(volume.modemScripts() + "/Script A")) << "the rest of the list still goes";
+    EXPECT_TRUE(Options.failed);
+    EXPECT_STREQ(Options.errorText, "Can't remove Mounted (-47)");
+}
 
 TEST(RemovalSteps, WithoutListsEachStepOnlyWritesItsTraceLine)
 {

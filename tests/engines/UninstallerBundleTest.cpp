@@ -111,9 +111,6 @@ TEST_P(UninstallerBundle, AFailedStepFailsTheInstallationWithItsMessage)
         const char* errorText;
         bool osxOnly;
     } cases[] = {
-        {"an earlier bundle folder",
-         [this] { treetest::writeFile(bundle() + "/Contents/PkgInfo", "earlier"); },
-         "Can't create bundle folder (-48)", false},
         {"no icon", [this] { fs::remove(volume.contents() + "/Resources/Uninstall.icns"); },
          "Can't copy uninstaller (-43)", true},
         {"no PkgInfo", [this] { fs::remove(volume.contents() + "/PkgInfo"); },
@@ -136,9 +133,24 @@ TEST_P(UninstallerBundle, AFailedStepFailsTheInstallationWithItsMessage)
     }
 }
 
-TEST_P(UninstallerBundle, ANameThatIsNoPlainProcessNameBuildsNothing)
+// A bundle of the uninstaller's name that came with the payload stays as it
+// is; the installation goes on and does not fail for it.
+TEST_P(UninstallerBundle, ABundleFolderAlreadyThereIsLeftAsItIsWithoutFailingTheInstallation)
 {
-    for (const char* name : {"", ".", "..", "::Evil", "a:b", "Uninstall the DSL Modem software"}) {
+    treetest::writeFile(bundle() + "/Contents/PkgInfo", "earlier");
+    Tree before = treetest::treeOf(bundle());
+
+    EXPECT_TRUE(build(programFolder()));
+
+    EXPECT_EQ(treetest::treeOf(bundle()), before);
+    EXPECT_FALSE(Options.failed);
+    EXPECT_STREQ(Options.errorText, "");
+    EXPECT_EQ(volume.logLines().back(), "Install->Can't create bundle folder (-48)");
+}
+
+TEST_P(UninstallerBundle, ANameThatIsNoPlainNameBuildsNothing)
+{
+    for (const std::string& name : std::vector<std::string>{"", ".", "..", "::Evil", "a:b", "._Deinst", std::string(249, 'u')}) {
         volume.writeBundleFile("InstallerFiles/Strings.ini", std::string("[English]\nUNINSTALL = ") + name + "\n");
         Options.failed = false;
         Options.errorText = "";
@@ -146,12 +158,32 @@ TEST_P(UninstallerBundle, ANameThatIsNoPlainProcessNameBuildsNothing)
         EXPECT_TRUE(build(programFolder())) << name;
 
         EXPECT_TRUE(Options.failed);
-        EXPECT_EQ(std::string(Options.errorText),
-                  std::string("Invalid UNINSTALL name \"") + name + "\" in Strings.ini");
+        EXPECT_EQ(std::string(Options.errorText), "Invalid UNINSTALL name \"" + name + "\" in Strings.ini");
         EXPECT_TRUE(fs::is_empty(programFolder())) << name;
         EXPECT_FALSE(fs::exists(volume.applications() + "/Evil.app"));
     }
-    EXPECT_FALSE(checkUninstallerName("Uninstall the DSL Modem softwar")) << "31 bytes are a process name";
+}
+
+// The longest name made of the uninstaller's is that of the metadata beside
+// its resource file, "._" + U + ".rsrc": 248 bytes leave it a name of 255. A
+// process is known by the first 31 bytes of such a name, and nothing looks
+// for it by more.
+TEST_P(UninstallerBundle, ANameOfUpTo248BytesNamesTheWholeBundle)
+{
+    for (const std::string& name : {std::string("Deinstallationsprogramm DSL-Modem"), std::string(248, 'u')}) {
+        volume.writeBundleFile("InstallerFiles/Strings.ini", "[English]\nUNINSTALL = " + name + "\n");
+        fs::remove_all(programFolder());
+        fs::create_directories(programFolder());
+
+        EXPECT_FALSE(build(programFolder())) << name.size();
+
+        std::string built = programFolder() + "/" + name + ".app/Contents";
+        EXPECT_TRUE(fs::exists(built + (volume.osx ? "/MacOS/" : "/MacOSClassic/") + name)) << name.size();
+        if (volume.osx) {
+            EXPECT_TRUE(fs::exists(built + "/Resources/" + name + ".rsrc")) << name.size();
+        }
+        EXPECT_FALSE(Options.failed) << Options.errorText;
+    }
 }
 
 TEST_P(UninstallerBundle, AConfigurationThatDoesNotFitFailsTheInstallationAndEndsTheBuild)

@@ -1,9 +1,12 @@
 // The metadata kept in "._" files beside the items: never listed, carried,
 // replaced and deleted with its item, written only where there is something
-// to keep, and read safely whatever lies there.
+// to keep, and read safely whatever lies there; and the metadata that
+// earlier payloads keep in extended attributes, read where an item has no
+// "._" file and never written.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -185,6 +188,103 @@ TEST_F(MetadataBesideItemsTest, WhatIsNotMetadataBesideAnItemIsPassedOver)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
         EXPECT_FALSE(filetest::exists(path("._" + name + " copy"))) << c.what;
     }
+}
+
+// A file under a metadata name that holds no metadata is someone's own: it
+// is listed and counted, so that a copy meets it, but no call takes its name.
+TEST_F(MetadataBesideItemsTest, AFileUnderAMetadataNameThatHoldsNoneIsListedButNamedByNoCall)
+{
+    filetest::writeFile(path("a"), "a");
+    filetest::writeFile(path("._notes"), "the vendor's notes");
+    appledouble::writeBeside(path("a"), {{appledouble::kComment, "note"}});
+
+    EXPECT_EQ(indexedNames(dirID), (std::vector<std::string>{"._notes", "a"}));
+    EXPECT_EQ(catalogInfo("._notes").ioResult, bdNamErr);
+    EXPECT_EQ(FileCopy(vRefNum, dirID, Pascal("._notes"), vRefNum, dirID, nullptr, Pascal("notes"), nullptr, 0, true),
+              bdNamErr);
+    EXPECT_EQ(filetest::readFile(path("._notes")), "the vendor's notes");
+}
+
+std::string attribute(const std::string& path, const char* name)
+{
+    char value[256];
+    ssize_t size = ::lgetxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "<none>" : std::string(value, size_t(size));
+}
+
+class AttributeMetadataTest : public MetadataBesideItemsTest {
+protected:
+    // False where the file system keeps no user attributes.
+    bool setAttribute(const std::string& name, const char* attribute, const std::string& value)
+    {
+        return ::setxattr(path(name).c_str(), attribute, value.data(), value.size(), 0) == 0;
+    }
+};
+
+TEST_F(AttributeMetadataTest, StandInWhereAnItemHasNoMetadataFileAndACopyGetsOne)
+{
+    const std::string info = appledouble::finderInfo("APPLdslx");
+    filetest::writeFile(path("app"), "program");
+    if (!setAttribute("app", "user.com.apple.ResourceFork", "fork") ||
+        !setAttribute("app", "user.com.apple.FinderInfo", info))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    ASSERT_EQ(mkdir(path("docs").c_str(), 0777), 0);
+    std::string folderInfo(32, '\0');
+    folderInfo[8] = 0x40;
+    ASSERT_TRUE(setAttribute("docs", "user.com.apple.FinderInfo", folderInfo));
+    filetest::writeFile(path("both"), "x");
+    ASSERT_TRUE(setAttribute("both", "user.com.apple.FinderInfo", info));
+    appledouble::writeBeside(path("both"), {{appledouble::kFinderInfo, appledouble::finderInfo("TEXTttxt")}});
+
+    CInfoPBRec byName = catalogInfo("app");
+    EXPECT_EQ(byName.ioFlFndrInfo.fdType, OSType('APPL'));
+    EXPECT_EQ(byName.ioFlRLgLen, 4);
+    CInfoPBRec byIndex{};
+    Str255 name{};
+    byIndex.ioNamePtr = name;
+    byIndex.ioVRefNum = vRefNum;
+    byIndex.ioDirID = dirID;
+    byIndex.ioFDirIndex = 1;
+    ASSERT_EQ(PBGetCatInfoSync(&byIndex), noErr);
+    ASSERT_EQ(filetest::text(name), "app");
+    EXPECT_EQ(byIndex.ioFlFndrInfo.fdCreator, OSType('dslx')) << "an item listed without a \"._\" file";
+    EXPECT_EQ(catalogInfo("docs").ioDrUsrWds.frFlags, 0x4000);
+    EXPECT_EQ(catalogInfo("both").ioFlFndrInfo.fdType, OSType('TEXT')) << "the \"._\" file holds it";
+
+    ASSERT_EQ(FileCopy(vRefNum, dirID, Pascal("app"), vRefNum, dirID, nullptr, Pascal("copy"), nullptr, 0, true),
+              noErr);
+    EXPECT_EQ(appledouble::entryBeside(path("copy"), appledouble::kResourceFork), "fork");
+    EXPECT_EQ(appledouble::entryBeside(path("copy"), appledouble::kFinderInfo), info);
+    EXPECT_EQ(attribute(path("copy"), "user.com.apple.FinderInfo"), "<none>") << "nothing is written to attributes";
+    EXPECT_EQ(attribute(path("app"), "user.com.apple.ResourceFork"), "fork");
+}
+
+// Once the File Manager writes an item's metadata, the "._" file holds all
+// of it; metadata cleared leaves no attribute to bring the old back.
+TEST_F(AttributeMetadataTest, ChangedMetadataGoesIntoAMetadataFileAndClearedMetadataTakesTheAttributes)
+{
+    filetest::writeFile(path("app"), "program");
+    if (!setAttribute("app", "user.com.apple.ResourceFork", "fork") ||
+        !setAttribute("app", "user.com.apple.FinderInfo", appledouble::finderInfo("APPLdslx")))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    filetest::writeFile(path("typed"), "text");
+    ASSERT_TRUE(setAttribute("typed", "user.com.apple.FinderInfo", appledouble::finderInfo("TEXTttxt")));
+
+    ASSERT_EQ(HSetFLock(vRefNum, dirID, Pascal("app")), noErr);
+    EXPECT_EQ(appledouble::entryBeside(path("app"), appledouble::kResourceFork), "fork");
+    CInfoPBRec locked = catalogInfo("app");
+    EXPECT_TRUE(locked.ioFlAttrib & kioFlAttribLockedMask);
+    EXPECT_EQ(locked.ioFlFndrInfo.fdType, OSType('APPL'));
+
+    CInfoPBRec pb = catalogInfo("typed");
+    Str255 name = "\x05" "typed";
+    pb.ioNamePtr = name;
+    pb.ioDirID = dirID;
+    pb.ioFlFndrInfo = FInfo{};
+    ASSERT_EQ(PBSetCatInfoSync(&pb), noErr);
+    EXPECT_EQ(catalogInfo("typed").ioFlFndrInfo.fdType, 0u);
+    EXPECT_EQ(attribute(path("typed"), "user.com.apple.FinderInfo"), "<none>");
+    EXPECT_FALSE(filetest::exists(path("._typed")));
 }
 
 } // namespace

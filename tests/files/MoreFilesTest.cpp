@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "FileTestSupport.h"
+#include "files/FileActivity.h"
 #include "files/Files.h"
 #include "files/Folders.h"
 #include "files/MoreFiles.h"
@@ -240,6 +242,7 @@ TEST_F(MoreFilesTest, NamesUpTo255BytesAndTheMetadataTheyCanHold)
 
     long created = 0;
     EXPECT_EQ(DirCreate(-1, dstDir, Pascal(longest.substr(2)), &created), noErr);
+    EXPECT_EQ(DirCreate(-1, srcDir, Pascal(std::string(255, 'f')), &created), noErr) << "a folder needs no metadata";
     FSSpec spec{};
     ASSERT_EQ(FSMakeFSSpec(-1, dstDir, Pascal(longest), &spec), noErr);
     EXPECT_EQ(filetest::text(spec.name), longest);
@@ -592,6 +595,63 @@ TEST_F(MoreFilesTest, FinderAttributesCommentAndLockCarriedFromItemToItem)
     long count = 1;
     EXPECT_EQ(FSWrite(refNum, &count, "z"), wrPermErr);
     FSClose(refNum);
+}
+
+// A worker thread that shows its progress yields inside FileCopy and
+// DeleteDirectory, where the File Manager tells of an item, and the main
+// thread may make calls of its own before the worker goes on. Here those
+// calls reach more folders than the volume table keeps open, each holding an
+// empty folder "tree": the copy and the deletion still end in their own
+// folders, and no other folder loses or gains an item.
+std::function<void()> callsInBetween;
+
+void makeCallsInBetween(const std::string&)
+{
+    if (auto calls = std::exchange(callsInBetween, nullptr))
+        calls();
+}
+
+TEST_F(MoreFilesTest, CallsMadeWhileACopyOrADeletionWaitsLeaveItsFoldersAsTheyWere)
+{
+    constexpr int kOtherFolders = 300;
+    for (int i = 0; i < kOtherFolders; ++i) {
+        std::string other = root / ("other" + std::to_string(i));
+        ASSERT_EQ(mkdir(other.c_str(), 0777), 0);
+        ASSERT_EQ(mkdir((other + "/tree").c_str(), 0777), 0);
+    }
+    auto callsOnOtherFolders = [&] {
+        for (int i = 0; i < kOtherFolders; ++i) {
+            FSSpec spec{};
+            long dirID = dirIDOf(root / ("other" + std::to_string(i)));
+            EXPECT_EQ(FSMakeFSSpec(-1, dirID, Pascal("tree"), &spec), noErr);
+        }
+    };
+    auto otherFoldersAsTheyWere = [&] {
+        for (int i = 0; i < kOtherFolders; ++i) {
+            std::string other = root / ("other" + std::to_string(i));
+            std::vector<std::string> names = namesIn(other);
+            EXPECT_EQ(names, std::vector<std::string>{"tree"}) << other;
+        }
+    };
+    platform::FileActivityProc previous = platform::SetFileActivityProc(&makeCallsInBetween);
+
+    filetest::writeFile(root / "src/file", "data");
+    appledouble::writeBeside(root / "src/file", {{appledouble::kResourceFork, "fork"}});
+    callsInBetween = callsOnOtherFolders;
+    EXPECT_EQ(copy("file", dstDir), noErr);
+    EXPECT_EQ(filetest::readFile(root / "dst/file"), "data");
+    EXPECT_EQ(metadataEntry(root / "dst/file", appledouble::kResourceFork), "fork");
+    otherFoldersAsTheyWere();
+
+    ASSERT_EQ(mkdir((root / "src/tree").c_str(), 0777), 0);
+    for (const char* name : {"a", "b", "c"})
+        filetest::writeFile(root / "src/tree/" + name, name);
+    callsInBetween = callsOnOtherFolders;
+    EXPECT_EQ(DeleteDirectory(-1, srcDir, Pascal("tree")), noErr);
+    EXPECT_FALSE(filetest::exists(root / "src/tree"));
+    otherFoldersAsTheyWere();
+
+    platform::SetFileActivityProc(previous);
 }
 
 } // namespace

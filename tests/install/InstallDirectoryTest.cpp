@@ -69,7 +69,9 @@ TEST_F(InstallDirectoryTest, CopiesAPayloadFolderIntoANewFolder)
 }
 
 // A merge tolerates only files named ".DS_Store" and "CVS" that cannot be
-// copied; every other failure ends the copy with the installation's error.
+// copied, and items under the names kept for metadata ("._" and a name)
+// that hold none, which the File Manager lists but takes under no name;
+// every other failure ends the copy with the installation's error.
 TEST_F(InstallDirectoryTest, FailuresEndTheCopyExceptForToleratedFiles)
 {
     const std::string drivers = root / "Bundle/OSX/Drivers";
@@ -124,7 +126,18 @@ TEST_F(InstallDirectoryTest, FailuresEndTheCopyExceptForToleratedFiles)
          {"Install->Can't copy directory (-120)"},
          {}},
         {"a missing source folder", {}, ":OSX:Missing", nullptr, true, {"Install->Can't copy directory (-43)"}, {}},
+        {"items named like metadata that hold none are left out",
+         {},
+         ":OSX:Notes",
+         nullptr,
+         false,
+         {"Install->Warning: Can't copy " + root / "Bundle/OSX/Notes/._notes" + " to " + extensions + " (-37)",
+          "Install->Warning: Can't copy " + root / "Bundle/OSX/Notes/._stuff" + " to " + extensions +
+              "/._stuff (-37)"},
+         {{"notes", "the notes"}}},
     };
+    makeTree(root / "Bundle/OSX/Notes",
+             {{"._notes", "not AppleDouble"}, {"._stuff/inside", "x"}, {"notes", "the notes"}});
     for (const Case& c : cases) {
         std::filesystem::remove_all(extensions);
         makeTree(extensions, c.existing);

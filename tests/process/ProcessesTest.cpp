@@ -92,9 +92,11 @@ TEST_F(ProcessesTest, GestaltAnswersTheEmulatedSystemVersion)
 TEST_F(ProcessesTest, ListsOnlyProcessesOfTheEmulatedVolumeAndTheSystemOnes)
 {
     VolumeProcess control(root.path, "DSL Control Panel");
+    VolumeProcess uninstaller(root.path, "Deinstallationsprogramm DSL-Modem");
     env.set("PLATFORM_SYSTEM_VERSION", "10.2.8");
     std::vector<std::string> names = runningNames();
     EXPECT_TRUE(contains(names, "DSL Control Panel"));
+    EXPECT_TRUE(contains(names, "Deinstallationsprogramm DSL-Mod")) << "a process name holds 31 bytes";
     EXPECT_TRUE(contains(names, "loginwindow"));
     EXPECT_FALSE(contains(names, "Finder"));
     EXPECT_FALSE(contains(names, "process_tests")); // the host's own programs stay out of reach

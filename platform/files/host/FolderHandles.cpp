@@ -1,16 +1,8 @@
 #include "files/host/FolderHandles.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace platform {
-
-FolderHandles::~FolderHandles()
-{
-    for (const Entry& entry : entries_)
-        close(entry.held.handle);
-}
 
 const FolderHandles::Held* FolderHandles::find(SInt16 vRefNum, long dirID)
 {
@@ -23,36 +15,26 @@ const FolderHandles::Held* FolderHandles::find(SInt16 vRefNum, long dirID)
     return nullptr;
 }
 
-void FolderHandles::keep(SInt16 vRefNum, long dirID, const Held& held)
+void FolderHandles::keep(SInt16 vRefNum, long dirID, int handle, dev_t device, ino_t inode)
 {
+    SharedHandle shared = std::make_shared<const Descriptor>(handle);
     forget(vRefNum, dirID);
     if (entries_.size() >= kCapacity) {
         auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                        [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-        close(oldest->held.handle);
         entries_.erase(oldest);
     }
-    entries_.push_back(Entry{vRefNum, dirID, held, ++clock_});
+    entries_.push_back(Entry{vRefNum, dirID, Held{std::move(shared), device, inode}, ++clock_});
 }
 
 void FolderHandles::forget(SInt16 vRefNum, long dirID)
 {
-    std::erase_if(entries_, [&](const Entry& entry) {
-        if (entry.vRefNum != vRefNum || entry.dirID != dirID)
-            return false;
-        close(entry.held.handle);
-        return true;
-    });
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.vRefNum == vRefNum && entry.dirID == dirID; });
 }
 
 void FolderHandles::forgetVolume(SInt16 vRefNum)
 {
-    std::erase_if(entries_, [&](const Entry& entry) {
-        if (entry.vRefNum != vRefNum)
-            return false;
-        close(entry.held.handle);
-        return true;
-    });
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.vRefNum == vRefNum; });
 }
 
 } // namespace platform

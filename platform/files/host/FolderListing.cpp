@@ -50,15 +50,23 @@ constexpr size_t kKeptListings = 64;
 
 // The sorted names of the items in an open folder stream, which is closed:
 // neither "." and ".." nor the metadata kept beside the items, which
-// withMetadata receives. 0 or an errno.
+// withMetadata receives, nor items being written (named as the metadata of
+// a metadata name, which no item has). A file under a metadata name that
+// holds no metadata is someone's own item, listed under its name (which no
+// call takes). 0 or an errno.
 int readNames(DIR* folder, Listing* listing)
 {
     listing->names.clear();
     listing->withMetadata.clear();
-    errno = 0;
-    while (dirent* entry = readdir(folder)) {
+    while (true) {
+        errno = 0;
+        dirent* entry = readdir(folder);
+        if (!entry)
+            break;
         const char* name = entry->d_name;
-        if (isMetadataName(name))
+        if (isMetadataName(name) && isMetadataName(name + 2))
+            continue;
+        if (isMetadataFile(dirfd(folder), name))
             listing->withMetadata.insert(name + 2);
         else if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
             listing->names.emplace_back(name);

@@ -176,6 +176,7 @@ int itemInFolder(const OpenFolder& folder, const std::string& diskName, Item* it
     item->parID = folder.dirID;
     item->macName = macNameOf(diskName);
     item->folderHandle = folder.handle;
+    item->folderHold = folder.hold;
     item->diskName = diskName;
     item->path = childPathOf(folder.path, diskName);
     item->hasMetadata.reset();

@@ -27,9 +27,10 @@ struct Item {
     std::string macName;    // the item's Mac name (a volume root: the volume name)
     std::string path;       // host path
     // An item inside a folder is reached by its disk name through the
-    // folder's handle, held by the volume table until the next File Manager
-    // call; a volume root or a folder named by itself only by its path.
+    // folder's handle, which stays open for as long as the item holds it; a
+    // volume root or a folder named by itself only by its path.
     int folderHandle = -1;
+    FolderHandles::SharedHandle folderHold;
     std::string diskName;
     bool exists = false;
     struct stat info {};    // its status (a symbolic link's own) when it exists

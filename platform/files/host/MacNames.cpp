@@ -1,8 +1,14 @@
 #include "files/host/MacNames.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+
+#include "files/host/Descriptor.h"
 
 namespace platform {
 
@@ -56,6 +62,22 @@ bool isMetadataName(const std::string& diskName)
 std::string metadataNameOf(const std::string& diskName)
 {
     return std::string(kMetadataPrefix) + diskName;
+}
+
+bool isMetadataFile(int folder, const std::string& diskName)
+{
+    if (!isMetadataName(diskName))
+        return false;
+    Descriptor file(openat(folder, diskName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    unsigned char start[kAppleDoubleHeaderSize];
+    if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        pread(file.get(), start, sizeof start, 0) != ssize_t(sizeof start))
+        return false;
+    auto bigEndian = [&](size_t at) {
+        return UInt32(start[at]) << 24 | UInt32(start[at + 1]) << 16 | UInt32(start[at + 2]) << 8 | start[at + 3];
+    };
+    return bigEndian(0) == kAppleDoubleMagic && bigEndian(4) == kAppleDoubleVersion;
 }
 
 } // namespace platform

@@ -25,4 +25,16 @@ std::string macNameOf(const std::string& diskName);
 bool isMetadataName(const std::string& diskName);
 std::string metadataNameOf(const std::string& diskName);
 
+// An AppleDouble file, version 2, begins with its magic and version, and its
+// header (with 16 bytes of filler and the count of entries) is 26 bytes.
+constexpr UInt32 kAppleDoubleMagic = 0x00051607;
+constexpr UInt32 kAppleDoubleVersion = 0x00020000;
+constexpr size_t kAppleDoubleHeaderSize = 26;
+// Whether the file of a metadata name in the folder holds metadata: a
+// regular file that begins as an AppleDouble file does, looked at without
+// following a link or waiting on anything. A file of another kind under such
+// a name is someone's own: it is listed as an item and not removed with
+// metadata.
+bool isMetadataFile(int folder, const std::string& diskName);
+
 } // namespace platform

@@ -190,7 +190,7 @@ OSErr VolumeTable::locate(const std::string& hostPath, SInt16* vRefNum, long* di
     if (handles_.find(found.vRefNum, id))
         close(handle);
     else
-        handles_.keep(found.vRefNum, id, {handle, status.info.st_dev, status.info.st_ino});
+        handles_.keep(found.vRefNum, id, handle, status.info.st_dev, status.info.st_ino);
     if (vRefNum)
         *vRefNum = found.vRefNum;
     if (dirID)
@@ -276,7 +276,7 @@ bool VolumeTable::followMovedFolder(const Volume& volume, long dirID, Folder& fo
     const FolderHandles::Held* held = handles_.find(volume.vRefNum, dirID);
     if (!held)
         return false;
-    std::string moved = currentPathOf(held->handle);
+    std::string moved = currentPathOf(held->handle->get());
     if (moved.empty() || moved == volume.root || !isInside(moved, volume.root)) {
         handles_.forget(volume.vRefNum, dirID);
         return false;
@@ -317,10 +317,11 @@ OSErr VolumeTable::openFolder(SInt16 vRefNum, long dirID, OpenFolder* open)
             close(handle);
             return dirNFErr;
         }
-        handles_.keep(found->vRefNum, dirID, {handle, status.info.st_dev, status.info.st_ino});
+        handles_.keep(found->vRefNum, dirID, handle, status.info.st_dev, status.info.st_ino);
         held = handles_.find(found->vRefNum, dirID);
     }
-    open->handle = held->handle;
+    open->hold = held->handle;
+    open->handle = held->handle->get();
     open->device = held->device;
     open->inode = held->inode;
     return noErr;

@@ -39,7 +39,8 @@ struct Volume {
 struct OpenFolder {
     SInt16 vRefNum = 0;
     long dirID = 0;   // fsRtDirID for the volume's root
-    int handle = -1;  // O_PATH descriptor owned by the table; valid until the next File Manager call
+    int handle = -1;  // O_PATH descriptor, open for as long as hold is
+    FolderHandles::SharedHandle hold;
     dev_t device = 0;
     ino_t inode = 0;
     std::string path; // host path as last known

@@ -8,8 +8,6 @@ namespace platform {
 
 namespace {
 
-constexpr UInt32 kMagic = 0x00051607;
-constexpr UInt32 kVersion = 0x00020000;
 constexpr size_t kCountOffset = 24;
 constexpr size_t kEntryDescriptorSize = 12;
 
@@ -58,7 +56,8 @@ void putDate(std::string& out, UInt32 macDate)
 
 std::optional<size_t> AppleDouble::tableSize(std::string_view header)
 {
-    if (header.size() < kHeaderSize || readBigEndian(header, 0, 4) != kMagic || readBigEndian(header, 4, 4) != kVersion)
+    if (header.size() < kHeaderSize || readBigEndian(header, 0, 4) != kAppleDoubleMagic ||
+        readBigEndian(header, 4, 4) != kAppleDoubleVersion)
         return std::nullopt;
     return kHeaderSize + kEntryDescriptorSize * readBigEndian(header, kCountOffset, 2);
 }
@@ -126,8 +125,8 @@ std::optional<std::string> AppleDouble::serialize(std::optional<UInt64> outsideF
 
     UInt64 offset = kHeaderSize + kEntryDescriptorSize * order.size();
     std::string out;
-    putBigEndian(out, kMagic, 4);
-    putBigEndian(out, kVersion, 4);
+    putBigEndian(out, kAppleDoubleMagic, 4);
+    putBigEndian(out, kAppleDoubleVersion, 4);
     out.append(16, '\0');
     putBigEndian(out, UInt32(order.size()), 2);
     for (const auto& [id, data] : order) {

@@ -23,13 +23,14 @@
 #include <vector>
 
 #include "core/MacTypes.h"
+#include "files/host/MacNames.h"
 
 namespace platform {
 
 class AppleDouble {
 public:
     enum : UInt32 { kResourceFork = 2, kComment = 4, kDates = 8, kFinderInfo = 9, kFileInfo = 10 };
-    static constexpr size_t kHeaderSize = 26;
+    static constexpr size_t kHeaderSize = kAppleDoubleHeaderSize;
     static constexpr size_t kFinderInfoSize = 32;
 
     // Where an entry's data lies in the file.

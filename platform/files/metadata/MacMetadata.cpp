@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "files/host/Descriptor.h"
+#include "files/metadata/AttributeMetadata.h"
 #include "files/host/FileRanges.h"
 #include "files/host/FolderListing.h"
 #include "files/metadata/MacDates.h"
@@ -122,26 +123,27 @@ int replaceCompanion(const Item& item, const std::function<int(int)>& write)
     return error;
 }
 
-} // namespace
-
-bool isMetadataFile(int folder, const std::string& diskName)
+// The item's metadata: its companion's, else what its attributes hold (see
+// AttributeMetadata).
+std::optional<AppleDouble> readMetadata(const Item& item, bool withFork, size_t largestEntry,
+                                        std::optional<SInt64>* forkLength)
 {
-    if (!isMetadataName(diskName))
-        return false;
-    Descriptor file(openat(folder, diskName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info {};
-    std::string header;
-    return file.valid() && fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-           readAt(file.get(), 0, AppleDouble::kHeaderSize, &header) && AppleDouble::tableSize(header);
+    if (item.isLink())
+        return std::nullopt;
+    if (item.hasMetadata != false) {
+        if (std::optional<AppleDouble> read = readCompanion(item, withFork, largestEntry, forkLength))
+            return read;
+    }
+    return attributeMetadataOf(item, withFork, forkLength);
 }
+
+} // namespace
 
 MetadataSummary metadataSummaryOf(const Item& item)
 {
     MetadataSummary summary;
-    if (item.isLink() || item.hasMetadata == false)
-        return summary;
     std::optional<SInt64> forkLength;
-    if (std::optional<AppleDouble> read = readCompanion(item, false, kLargestSummaryEntry, &forkLength)) {
+    if (std::optional<AppleDouble> read = readMetadata(item, false, kLargestSummaryEntry, &forkLength)) {
         summary.entries = std::move(*read);
         summary.resourceForkLength = forkLength;
     }
@@ -150,10 +152,8 @@ MetadataSummary metadataSummaryOf(const Item& item)
 
 AppleDouble metadataOf(const Item& item)
 {
-    if (item.isLink() || item.hasMetadata == false)
-        return AppleDouble();
     std::optional<SInt64> forkLength;
-    return readCompanion(item, true, SIZE_MAX, &forkLength).value_or(AppleDouble());
+    return readMetadata(item, true, SIZE_MAX, &forkLength).value_or(AppleDouble());
 }
 
 int openMetadataFile(const Item& item, struct stat* status)
@@ -172,10 +172,15 @@ int openMetadataFile(const Item& item, struct stat* status)
 AppleDouble metadataBesideFork(const Item& item, std::optional<ForkInFile>* fork)
 {
     fork->reset();
-    if (item.isLink() || item.hasMetadata == false)
-        return AppleDouble();
     std::optional<SInt64> forkLength;
-    return readCompanion(item, false, SIZE_MAX, &forkLength, fork).value_or(AppleDouble());
+    if (item.isLink())
+        return AppleDouble();
+    if (item.hasMetadata != false) {
+        if (std::optional<AppleDouble> read = readCompanion(item, false, SIZE_MAX, &forkLength, fork))
+            return *read;
+    }
+    // Attributes keep no fork in a file: theirs comes along in memory.
+    return attributeMetadataOf(item, true, &forkLength).value_or(AppleDouble());
 }
 
 int writeCompanion(int to, const AppleDouble& metadata, const ForkInFile* fork)
@@ -220,10 +225,12 @@ int writeMetadata(const Item& item, const AppleDouble& metadata)
         return replaceCompanion(item, [&](int to) { return writeWhole(to, *bytes); });
     }
     forgetCatalogItem();
+    removeAttributeMetadata(item);
     Place place = placeOf(item);
     std::string path = place.prefix + place.name;
+    // A name too long for a companion beside it has none to remove.
     if (unlinkat(place.folder, path.c_str(), 0) != 0)
-        return errno == ENOENT ? 0 : errno;
+        return errno == ENOENT || errno == ENAMETOOLONG ? 0 : errno;
     forgetListingAt(place);
     return 0;
 }

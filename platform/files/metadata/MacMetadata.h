@@ -5,7 +5,9 @@
 // item's disk name, beside the item; a volume's root keeps its own in "._."
 // inside it. An item has such a file only while it has something to keep
 // there. Every name beginning with "._" belongs to this store: the File
-// Manager lists none and takes none as an item's name.
+// Manager lists none that holds metadata and takes none as an item's name.
+// An item without such a file is read with the metadata its extended
+// attributes hold, where it has them (see AttributeMetadata).
 //
 // A companion is read only from a regular file, without following a link
 // and without waiting on anything, and is taken whole or not at all (see
@@ -25,11 +27,6 @@
 #include "files/host/MacNames.h"
 
 namespace platform {
-
-// Whether the file of that name in the folder is metadata: a regular file
-// that begins as an AppleDouble file does. A file of another kind under such
-// a name is someone's own and is not removed with metadata.
-bool isMetadataFile(int folder, const std::string& diskName);
 
 // What the catalog asks of an item: every entry but the resource fork, each
 // at most 64 KiB, and the fork's length (nothing when it has no fork). Never
@@ -61,7 +58,8 @@ struct ForkInFile {
     UInt32 length = 0;
 };
 // The item's metadata but its resource fork, which fork receives where the
-// item has one. Empty when the item has no readable companion.
+// item's companion has one; an item without a companion gives what its
+// attributes hold, their fork with it. Empty when it has neither.
 AppleDouble metadataBesideFork(const Item& item, std::optional<ForkInFile>* fork);
 // Writes a companion into the new empty file to: the metadata, and the fork
 // copied from its file where one is given. 0 or an errno.

@@ -1,0 +1,121 @@
+#include "files/metadata/AttributeMetadata.h"
+
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kResourceForkAttribute = "user.com.apple.ResourceFork";
+constexpr const char* kFinderInfoAttribute = "user.com.apple.FinderInfo";
+
+// A path to the item for the attribute calls, which take no folder handle:
+// through the handle's own entry in /proc, so the item is the one in the
+// folder held, wherever that folder has gone since.
+std::string pathOf(const Item& item)
+{
+    if (item.folderHandle < 0)
+        return item.path;
+    return "/proc/self/fd/" + std::to_string(item.folderHandle) + "/" + item.diskName;
+}
+
+// A value whose size is not known beforehand: read(buffer, size) works as
+// lgetxattr does. Nothing when it cannot be read.
+template <typename Read>
+std::optional<std::string> readGrowing(Read read)
+{
+    std::string value(256, '\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t got = read(value.data(), value.size());
+        if (got >= 0) {
+            value.resize(size_t(got));
+            return value;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+        ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        value.assign(size_t(size) + 1, '\0');
+    }
+    return std::nullopt;
+}
+
+struct Present {
+    bool resourceFork = false;
+    bool finderInfo = false;
+};
+
+// Which of the two the item has, from one listing of its attribute names,
+// so that an item without attributes costs one call.
+Present presentAt(const std::string& path)
+{
+    Present present;
+    std::optional<std::string> names =
+        readGrowing([&](char* buffer, size_t size) { return llistxattr(path.c_str(), buffer, size); });
+    if (!names)
+        return present;
+    for (size_t at = 0; at < names->size();) {
+        size_t end = names->find('\0', at);
+        if (end == std::string::npos)
+            end = names->size();
+        std::string_view name(names->data() + at, end - at);
+        present.resourceFork |= name == kResourceForkAttribute;
+        present.finderInfo |= name == kFinderInfoAttribute;
+        at = end + 1;
+    }
+    return present;
+}
+
+std::optional<std::string> readAttribute(const std::string& path, const char* name)
+{
+    return readGrowing([&](char* buffer, size_t size) { return lgetxattr(path.c_str(), name, buffer, size); });
+}
+
+} // namespace
+
+std::optional<AppleDouble> attributeMetadataOf(const Item& item, bool withFork, std::optional<SInt64>* forkLength)
+{
+    if (item.isLink())
+        return std::nullopt;
+    std::string path = pathOf(item);
+    Present present = presentAt(path);
+    if (!present.resourceFork && !present.finderInfo)
+        return std::nullopt;
+    AppleDouble metadata;
+    if (present.finderInfo) {
+        if (std::optional<std::string> info = readAttribute(path, kFinderInfoAttribute)) {
+            info->resize(std::max(info->size(), AppleDouble::kFinderInfoSize), '\0');
+            metadata.setFinderInfo(*info);
+        }
+    }
+    if (present.resourceFork) {
+        if (!withFork) {
+            ssize_t length = lgetxattr(path.c_str(), kResourceForkAttribute, nullptr, 0);
+            if (length >= 0)
+                *forkLength = SInt64(length);
+        } else if (std::optional<std::string> fork = readAttribute(path, kResourceForkAttribute)) {
+            *forkLength = SInt64(fork->size());
+            metadata.set(AppleDouble::kResourceFork, std::move(*fork));
+        }
+    }
+    return metadata;
+}
+
+void removeAttributeMetadata(const Item& item)
+{
+    if (item.isLink())
+        return;
+    std::string path = pathOf(item);
+    Present present = presentAt(path);
+    if (present.resourceFork)
+        lremovexattr(path.c_str(), kResourceForkAttribute);
+    if (present.finderInfo)
+        lremovexattr(path.c_str(), kFinderInfoAttribute);
+}
+
+} // namespace platform
