@@ -50,12 +50,21 @@ struct Position {
     long dirID = 0;
 };
 
+// A folder named by itself: reached by its name inside the folder that
+// holds it, as any item is; the volume's root by its path.
 Item folderItem(const Volume& volume, const Position& folder)
 {
     Item item;
+    VolumeTable& table = VolumeTable::shared();
+    long parID = table.parentIdOf(volume, folder.path);
+    OpenFolder parent;
+    if (folder.path != volume.root && parID != 0 && table.openFolder(volume.vRefNum, parID, &parent) == noErr) {
+        itemInFolder(parent, lastComponentOf(folder.path), &item);
+        return item;
+    }
     item.vRefNum = volume.vRefNum;
     item.path = folder.path;
-    item.parID = VolumeTable::shared().parentIdOf(volume, folder.path);
+    item.parID = parID;
     item.macName = folder.path == volume.root ? volume.name : macNameOf(lastComponentOf(folder.path));
     readStatus(&item);
     return item;
