@@ -143,4 +143,16 @@ std::string VolumeRoot::pathNamed(const std::string& kernelPath)
     return base == "/" ? "/" + rest : base + "/" + rest;
 }
 
+std::string VolumeRoot::pathNow(const std::string& hostPath)
+{
+    std::optional<std::string> relative = relativePath(hostPath);
+    int root = handle();
+    std::string now = relative && root >= 0 ? pathOfDescriptor(root) : "";
+    if (now.empty())
+        return hostPath;
+    if (relative->empty())
+        return now;
+    return now == "/" ? "/" + *relative : now + "/" + *relative;
+}
+
 } // namespace platform

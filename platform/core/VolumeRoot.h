@@ -37,6 +37,9 @@ public:
     // root may have been renamed or moved since it was opened, which moves
     // every item inside it along. "" for an item outside the volume.
     static std::string pathNamed(const std::string& kernelPath);
+    // The other way: where a path inside the volume lies now, below the
+    // root's present path; any other path as it is.
+    static std::string pathNow(const std::string& hostPath);
 };
 
 } // namespace platform

@@ -113,6 +113,11 @@ TEST_F(FileManagerTest, TheVolumeIsTheFolderFirstOpenedWhateverIsPutAtItsPath)
     EXPECT_EQ(FSMakeFSSpec(vRefNum, macOSDir, Pascal("made"), &made), fnfErr);
     EXPECT_EQ(FSpCreate(&made, 'ttxt', 'TEXT', 0), noErr);
     EXPECT_TRUE(std::filesystem::exists(moved + "/Contents/MacOS/made"));
+    SInt16 movedVolume = 0;
+    long movedID = 0;
+    EXPECT_EQ(platform::locateFolder(moved + "/Contents/MacOS", &movedVolume, &movedID), noErr);
+    EXPECT_EQ(movedVolume, -1) << "met where it lies now, a folder of the volume is still one";
+    EXPECT_EQ(movedID, macOSDir);
     CInfoPBRec volume = catInfo(nullptr, fsRtDirID);
     ASSERT_EQ(PBGetCatInfoSync(&volume), noErr);
     volume.ioDrCrDat = 0x80000000u;

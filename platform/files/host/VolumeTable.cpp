@@ -190,6 +190,12 @@ OSErr VolumeTable::locate(const std::string& hostPath, SInt16* vRefNum, long* di
         path = handle < 0 ? "" : pathOfHandle(handle);
         if (handle >= 0 && path.empty())
             path = canonical(hostPath);
+        // A folder of the startup volume met by another path (the volume's
+        // folder has been moved since it was opened, and this process's own
+        // program is found where it lies now) is named on the volume, from
+        // whose root it is reached from then on.
+        if (std::string named = VolumeRoot::pathNamed(path); !named.empty())
+            path = named;
     }
     if (handle < 0)
         return dirNFErr;
