@@ -174,7 +174,8 @@ std::string Environment::unreadableSetting(const Lookup& lookup)
         if (std::string why = path.empty() ? "" : unfitFile(variable, path); !why.empty())
             return std::string(variable) + "=" + path + " cannot be read: " + why;
     }
-    std::string root = read("PLATFORM_ROOT");
+    // A started process's volume is the folder handed over, not its path.
+    std::string root = HandedFiles::descriptor("volume") >= 0 ? "" : read("PLATFORM_ROOT");
     if (!root.empty() && (root[0] != '/' || !isFolder(root)))
         return "PLATFORM_ROOT=" + root + " cannot be read: set the absolute path of an existing folder";
     return "";
@@ -304,8 +305,6 @@ std::vector<std::string> Environment::settingsToCarry()
         if (name.rfind("PLATFORM_", 0) == 0 && setting != name + "=" && !namesAFile(name))
             settings.push_back(setting);
     }
-    if (variable("PLATFORM_ROOT").empty())
-        settings.push_back("PLATFORM_ROOT=" + defaultRoot());
     // The relaunched process draws in this one's terminal, but has none on
     // its standard input to choose the text wizard by.
     if (variable("PLATFORM_UI").empty() && defaultUi() == "text")

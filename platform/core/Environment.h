@@ -55,11 +55,11 @@ public:
     static long lockWait();
     static int copyWorkers();              // 0 to 2; -1 when unset
 
-    // NAME=value for every PLATFORM_* variable that is set, and PLATFORM_ROOT
-    // resolved to the default volume when it is not, to hand on to a
-    // relaunched process (sudo and pkexec scrub the environment; another user
-    // has another home). Settings that name files are left out: the files
-    // themselves are handed over (HandedFiles).
+    // NAME=value for every PLATFORM_* variable that is set, to hand on to a
+    // relaunched process (sudo and pkexec scrub the environment). Settings
+    // that name files or folders, PLATFORM_ROOT among them, are left out: the
+    // files and the volume's folder themselves are handed over (HandedFiles),
+    // so a relaunched process with another home works on the same volume.
     static std::vector<std::string> settingsToCarry();
     // Whether the variable names a file that is handed over open.
     static bool namesAFile(const std::string& variable);

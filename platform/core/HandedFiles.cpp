@@ -9,8 +9,10 @@
 #include <cstring>
 #include <map>
 
+#include "core/BeneathPaths.h"
 #include "core/HostFolders.h"
 #include "core/Pieces.h"
+#include "core/VolumeRoot.h"
 
 namespace platform {
 
@@ -68,16 +70,25 @@ std::string pathOf(const HandedFiles::Role& role)
     return "";
 }
 
+// The folder this process works on as its startup volume, opened anew for
+// reading (which the person must be allowed) from the one it holds.
+int openVolume(const HandedFiles::Role& role)
+{
+    int root = VolumeRoot::handle();
+    return root < 0 ? -1 : ::openat(root, ".", role.openFlags);
+}
+
 } // namespace
 
 const std::vector<HandedFiles::Role>& HandedFiles::roles()
 {
     static const std::vector<Role> all = {
-        {"script", "PLATFORM_SCRIPT", O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, false},
-        {"transcript", "PLATFORM_TRANSCRIPT", kFileFlags, false},
-        {"record", "PLATFORM_RECORD", kFileFlags, false},
-        {"screenshots", "PLATFORM_SCREENSHOTS", O_RDONLY | O_DIRECTORY | O_CLOEXEC, true},
-        {"xauthority", "XAUTHORITY", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, false},
+        {"volume", "PLATFORM_ROOT", O_RDONLY | O_DIRECTORY | O_CLOEXEC, Kind::volume},
+        {"script", "PLATFORM_SCRIPT", O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, Kind::file},
+        {"transcript", "PLATFORM_TRANSCRIPT", kFileFlags, Kind::file},
+        {"record", "PLATFORM_RECORD", kFileFlags, Kind::file},
+        {"screenshots", "PLATFORM_SCREENSHOTS", O_RDONLY | O_DIRECTORY | O_CLOEXEC, Kind::ownFolder},
+        {"xauthority", "XAUTHORITY", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, Kind::file},
     };
     return all;
 }
@@ -115,9 +126,11 @@ std::string HandedFiles::unfitness(const Role& role, int descriptor, uid_t owner
         return "it is not open";
     if (flags & O_PATH)
         return "it was opened for no access";
-    if (role.folder)
+    if (role.kind == Kind::ownFolder)
         return S_ISDIR(status.st_mode) && status.st_uid == owner ? "" : "it is not a folder of the person's own";
-    if (!S_ISREG(status.st_mode))
+    if (role.kind == Kind::volume && !S_ISDIR(status.st_mode))
+        return "it is not a folder";
+    if (role.kind == Kind::file && !S_ISREG(status.st_mode))
         return "it is not a regular file";
     bool needsRead = (role.openFlags & O_ACCMODE) != O_WRONLY;
     bool needsWrite = (role.openFlags & O_ACCMODE) != O_RDONLY;
@@ -154,6 +167,13 @@ std::string HandedFiles::takeOver()
         ::fcntl(int(descriptor), F_SETFD, FD_CLOEXEC);
         state.descriptors[role->name] = int(descriptor);
     }
+    // The volume is the folder handed over, never a path: PLATFORM_ROOT only
+    // tells where it lay when this process started.
+    int volume = descriptor("volume");
+    std::string root = volume >= 0 ? pathOfDescriptor(volume) : "";
+    if (root.empty())
+        return volume >= 0 ? "The volume handed over cannot be used: it has no path" : "No volume was handed over";
+    ::setenv("PLATFORM_ROOT", root.c_str(), 1);
     // X reads its key by path: the path of the descriptor reaches the very
     // file the person opened, with the reading the person was allowed.
     if (int key = descriptor("xauthority"); key >= 0)
@@ -163,14 +183,14 @@ std::string HandedFiles::takeOver()
 
 int HandedFiles::openByPath(const Role& role, const std::string& path)
 {
-    if (role.folder && makeFolders(path, 0755) != 0)
+    if (role.kind == Kind::ownFolder && makeFolders(path, 0755) != 0)
         return -1;
     int descriptor = ::open(path.c_str(), role.openFlags, 0644);
     if (descriptor < 0)
         return -1;
     if (!unfitness(role, descriptor, ::geteuid()).empty()) {
         ::close(descriptor);
-        errno = role.folder ? ENOTDIR : EINVAL;
+        errno = role.kind == Kind::file ? EINVAL : ENOTDIR;
         return -1;
     }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
@@ -184,6 +204,8 @@ std::vector<HandedFiles::Handover> HandedFiles::forHandover()
         int copy = -1;
         if (int own = descriptor(role.name); own >= 0)
             copy = ::fcntl(own, F_DUPFD_CLOEXEC, 3);
+        else if (role.kind == Kind::volume)
+            copy = openVolume(role);
         else if (std::string path = pathOf(role); !path.empty())
             copy = openByPath(role, path);
         if (copy >= 0)

@@ -1,7 +1,8 @@
 #pragma once
-// The files a person's settings name: the action script, the transcript, the
-// record of actions, the screenshots folder and the display's key. A process
-// opens them by their settings' paths, with the rights of whoever runs it.
+// The files a person's settings name: the startup volume's root folder, the
+// action script, the transcript, the record of actions, the screenshots
+// folder and the display's key. A process opens them by their settings'
+// paths, with the rights of whoever runs it.
 // A process started with administrator rights never gets those paths: the
 // process that asked for the start opens the files as the person it runs as
 // and hands them over open, so the administrator's side reaches exactly what
@@ -11,7 +12,8 @@
 // and names them in MACPLATFORM_HANDED ("script=4,transcript=5"), and the
 // person who asked in MACPLATFORM_PERSON (a user ID). A started process takes
 // both over when it starts and removes them from its environment, so that
-// nothing it starts in turn inherits them.
+// nothing it starts in turn inherits them. Its PLATFORM_ROOT is then the
+// path of the volume handed over, as the kernel names that folder.
 
 #include <sys/types.h>
 
@@ -25,12 +27,17 @@ public:
     static constexpr const char* kHandedVariable = "MACPLATFORM_HANDED";
     static constexpr const char* kPersonVariable = "MACPLATFORM_PERSON";
 
+    enum class Kind {
+        file,      // a regular file
+        ownFolder, // a folder of the person's own
+        volume,    // the startup volume's root: any folder the person may read
+    };
     // What a file is for, and what its descriptor must be to serve.
     struct Role {
         const char* name;     // "script"
         const char* variable; // the setting that names it by path, "PLATFORM_SCRIPT"
         int openFlags;        // how the person's side opens it
-        bool folder;          // a folder rather than a regular file
+        Kind kind;
     };
     static const std::vector<Role>& roles();
     static const Role* roleNamed(const std::string& name);
@@ -51,7 +58,8 @@ public:
 
     // Why a descriptor cannot serve in a role ("" when it can): a file must
     // be a regular file opened for what the role needs, a folder one that
-    // belongs to owner. Never O_PATH: such a descriptor grants nothing.
+    // belongs to owner, the volume a folder opened for reading. Never O_PATH:
+    // such a descriptor grants nothing.
     static std::string unfitness(const Role& role, int descriptor, uid_t owner);
 
     struct Handover {
@@ -60,7 +68,8 @@ public:
     };
     // The files to hand to a program started with the right: each handed to
     // this process (a copy of its descriptor), or named by a setting and
-    // opened here by its path. A file that cannot be opened is left out.
+    // opened here by its path (the volume: the startup volume's root, which
+    // this process holds open). A file that cannot be opened is left out.
     static std::vector<Handover> forHandover();
     // Opens the file a setting names for its role, as this process's user;
     // -1 with errno set when that fails. A folder is made first if missing.

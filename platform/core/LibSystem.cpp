@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "core/Environment.h"
+#include "core/VolumeRoot.h"
 
 namespace platform {
 
@@ -15,7 +16,10 @@ std::string hostPathOfVolumePath(const char* volumePath)
     std::string relative = volumePath ? volumePath : "";
     while (!relative.empty() && relative.front() == '/')
         relative.erase(0, 1);
-    return Environment::rootPath(relative);
+    std::string root = VolumeRoot::path();
+    if (root.empty())
+        return Environment::rootPath(relative);
+    return root == "/" ? "/" + relative : root + "/" + relative;
 }
 
 namespace {
@@ -39,9 +43,9 @@ int writeAll(int fd, const std::string& text)
 
 int appendToVolumeFile(const char* volumePath, const std::string& text, unsigned mode)
 {
-    std::string path = hostPathOfVolumePath(volumePath);
+    // Reached from the volume's root, held open, without following a link;
     // O_NONBLOCK keeps a FIFO planted at the path from blocking the open.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    int fd = VolumeRoot::open(hostPathOfVolumePath(volumePath), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666);
     if (fd < 0)
         return errno;
     struct stat status {};

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/VolumeRoot.h"
 #include "files/host/Descriptor.h"
 #include "files/Files.h"
 #include "files/host/HostErrors.h"
@@ -96,6 +97,8 @@ OSErr FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory)
     return noErr;
 }
 
+// The path where the item lies now, for programs that take a path: on the
+// startup volume, below the volume's folder wherever it has been moved.
 // Fails with paramErr when the path and its terminating NUL do not fit.
 OSErr FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize)
 {
@@ -105,9 +108,10 @@ OSErr FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize)
     OSErr err = locateRef(ref, &item);
     if (err != noErr)
         return err;
-    if (item.path.size() + 1 > maxPathSize)
+    std::string now = item.vRefNum == -1 ? VolumeRoot::pathNow(item.path) : item.path;
+    if (now.size() + 1 > maxPathSize)
         return paramErr;
-    std::memcpy(path, item.path.c_str(), item.path.size() + 1);
+    std::memcpy(path, now.c_str(), now.size() + 1);
     return noErr;
 }
 

@@ -1,6 +1,7 @@
 // Resource Manager calls over the process's open resource files.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,22 +26,30 @@ OSErr setError(OSErr err)
     return err;
 }
 
+// A resource file kept in a data fork, read whole; mapReadErr, unread, for
+// one larger than a resource fork can be.
 std::optional<std::string> readDataFork(const Item& item, OSErr* err)
 {
     int descriptor = -1;
-    *err = openRegularFile(item, O_RDONLY, &descriptor);
+    struct stat status {};
+    *err = openRegularFile(item, O_RDONLY, &descriptor, &status);
     if (*err != noErr)
         return std::nullopt;
     std::string bytes;
     char buffer[8192];
     ssize_t got = 0;
-    while ((got = read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+    if (size_t(status.st_size) > kLargestResourceFork)
+        *err = mapReadErr;
+    while (*err == noErr && ((got = read(descriptor, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
         if (got > 0)
             bytes.append(buffer, size_t(got));
+        if (bytes.size() > kLargestResourceFork)
+            *err = mapReadErr; // it grew while being read
     }
-    *err = got < 0 ? macErrorOf(errno) : OSErr(noErr);
+    if (*err == noErr && got < 0)
+        *err = macErrorOf(errno);
     close(descriptor);
-    return got < 0 ? std::nullopt : std::optional<std::string>(bytes);
+    return *err != noErr ? std::nullopt : std::optional<std::string>(bytes);
 }
 
 // Writes the whole data fork anew; the file keeps its other forks.
@@ -61,19 +70,22 @@ OSErr writeDataFork(const Item& item, const std::string& bytes)
     return err;
 }
 
-std::optional<std::string> readResourceFork(const Item& item)
+// The item's resource fork; mapReadErr, unread, for one larger than a Mac
+// file's fork can be.
+std::optional<std::string> readResourceFork(const Item& item, OSErr* err)
 {
-    AppleDouble metadata = metadataOf(item);
-    const std::string* fork = metadata.entry(AppleDouble::kResourceFork);
-    return fork ? std::optional<std::string>(*fork) : std::nullopt;
+    std::optional<std::string> fork;
+    if (int error = resourceForkOf(item, &fork))
+        *err = error == EFBIG ? OSErr(mapReadErr) : macErrorOf(error);
+    return fork;
 }
 
 // Puts a resource fork in place of the item's old one, keeping its other metadata.
 OSErr writeResourceFork(const Item& item, const std::string& bytes)
 {
-    AppleDouble metadata = metadataOf(item);
-    metadata.set(AppleDouble::kResourceFork, bytes);
-    int hostError = writeMetadata(item, metadata);
+    if (bytes.size() > kLargestResourceFork)
+        return addResFailed;
+    int hostError = setResourceFork(item, bytes);
     return hostError ? macErrorOf(hostError) : OSErr(noErr);
 }
 
@@ -86,7 +98,7 @@ SInt16 openResourceFile(const Item& item, bool dataFork, SInt8 permission)
         return open;
     }
     OSErr err = noErr;
-    std::optional<std::string> bytes = dataFork ? readDataFork(item, &err) : readResourceFork(item);
+    std::optional<std::string> bytes = dataFork ? readDataFork(item, &err) : readResourceFork(item, &err);
     if (!bytes) {
         setError(err != noErr ? err : OSErr(resFNotFound));
         return -1;

@@ -1,11 +1,12 @@
 #include "ui/ApplicationResources.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "files/metadata/MacMetadata.h"
 #include "process/Processes.h"
@@ -13,23 +14,39 @@
 
 namespace {
 
+// The resource file beside the executable; nothing when it is missing or
+// larger than a resource fork can be.
 std::optional<std::string> readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    struct stat status {};
+    std::string text;
+    bool fits = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+                size_t(status.st_size) <= platform::kLargestResourceFork;
+    if (fits) {
+        text.resize(size_t(status.st_size));
+        size_t done = 0;
+        for (ssize_t got = 0; done < text.size(); done += size_t(got)) {
+            got = ::read(file, text.data() + done, text.size() - done);
+            if (got < 0 && errno == EINTR)
+                got = 0;
+            else if (got <= 0)
+                break;
+        }
+        text.resize(done);
+    }
+    ::close(file);
+    return fits ? std::optional<std::string>(text) : std::nullopt;
 }
 
 std::optional<std::string> readResourceFork(const std::string& path)
 {
-    platform::AppleDouble metadata = platform::metadataOfHostFile(path);
-    const std::string* fork = metadata.entry(platform::AppleDouble::kResourceFork);
-    if (!fork || fork->empty())
+    std::optional<std::string> fork;
+    if (platform::resourceForkOfHostFile(path, &fork) != 0 || !fork || fork->empty())
         return std::nullopt;
-    return *fork;
+    return fork;
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/BeneathPaths.h"
 #include "core/Environment.h"
+#include "core/HandedFiles.h"
 #include "core/LockedAppend.h"
 #include "core/Transcript.h"
 #include "tests/support/ScopedEnv.h"
@@ -67,8 +69,16 @@ TEST(Environment, WithoutPlatformRootTheDefaultVolumeIsMadeAndHandedOnToARelaunc
     EXPECT_EQ(volume, platform::Environment::defaultRoot());
     EXPECT_NE(volume.find("/dsl-installer/Macintosh HD"), std::string::npos) << volume;
     EXPECT_TRUE(std::filesystem::is_directory(volume + "/Applications"));
+    // The volume crosses as its folder, open, never as a path to open again.
     std::vector<std::string> carried = platform::Environment::settingsToCarry();
-    EXPECT_NE(std::find(carried.begin(), carried.end(), "PLATFORM_ROOT=" + volume), carried.end());
+    EXPECT_TRUE(std::none_of(carried.begin(), carried.end(),
+                             [](const std::string& setting) { return setting.rfind("PLATFORM_ROOT=", 0) == 0; }));
+    std::vector<platform::HandedFiles::Handover> handed = platform::HandedFiles::forHandover();
+    auto folder = std::find_if(handed.begin(), handed.end(), [](const auto& file) { return file.role == "volume"; });
+    ASSERT_NE(folder, handed.end());
+    EXPECT_EQ(platform::pathOfDescriptor(folder->descriptor), volume);
+    for (const auto& file : handed)
+        ::close(file.descriptor);
 
     env.set("PLATFORM_ROOT", "/");
     EXPECT_EQ(platform::Environment::root(), "") << "the host's root only when set so";

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "EmulatedMac.h"
+#include "core/LockedAppend.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TestUser.h"
 
@@ -211,6 +212,107 @@ TEST_F(PersonsSide, ALinkSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
     EXPECT_TRUE(installed(mac));
     EXPECT_TRUE(eventually([&] { return readFile(own() + "/restarted by") == std::to_string(staff.uid()) + "\n"; }))
         << readFile(own() + "/restarted by");
+}
+
+// Waits until no process runs a program from inside folder (the volume may
+// have been moved within it meanwhile).
+void waitForProgramsIn(const std::string& folder)
+{
+    auto running = [&] {
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+            if (!error && exe.string().rfind(folder + "/", 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 1500 && running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// A tree's items and their states, for telling whether anything changed.
+std::string treeStateOf(const std::string& folder)
+{
+    std::string state;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        state += entry.path().string() + ": " + stateOf(entry.path()) + "\n";
+    return state;
+}
+
+// Once the installer has relaunched itself, staff swaps a folder for a link
+// to a copy of the volume's system folders that root owns: the volume folder
+// itself, or the Applications folder inside it. The relaunched process is
+// held at its first transcript line (the test holds the transcript's lock)
+// until the swap is done, so it does all its work after it. It works on the
+// folder staff's process started with and never follows the link: with the
+// volume swapped it completes the installation on the original folder, where
+// its log lies too; with Applications swapped it finds no applications
+// folder and ends on its error panel. The administrator's copy is untouched.
+TEST_F(PersonsSide, AVolumeFolderSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
+{
+    struct Case {
+        const char* swapped; // relative to the volume, "" the volume itself
+        bool completes;      // or ends on the error panel
+    } cases[] = {{"", true}, {"Applications", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("swapped: ") + (*c.swapped ? c.swapped : "the volume"));
+        EmulatedMac volume{"10.2.8"};
+        ::chmod(volume.folder.path.c_str(), 0755);
+        ASSERT_EQ(std::system(("chown -R " + staff.name + ": '" + volume.volume() + "'").c_str()), 0);
+        std::string administrator = secrets() + "/copy";
+        fs::create_directories(administrator + "/Applications");
+        fs::create_directories(administrator + "/System/Library/Extensions");
+        fs::create_directories(administrator + "/Library/Preferences");
+        std::ofstream(administrator + "/Applications/root's") << "root's file";
+        ::chmod(secrets().c_str(), 0755);
+        std::string before = treeStateOf(administrator);
+        writeOwnScript("click 1051\nclick 1051\nclick 1005\nclick 1051\n");
+        std::vector<std::string> settings = environment(own());
+        settings[1] = "PLATFORM_ROOT=" + volume.volume();
+        std::string transcript = own() + "/transcript";
+        fs::remove(transcript);
+
+        pid_t installer = startAs(staff, volume.installer(), settings, STDERR_FILENO);
+        bool relaunched = false;
+        auto start = std::chrono::steady_clock::now();
+        while (!relaunched && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            relaunched = readFile(transcript).find("exec \"") != std::string::npos;
+            if (!relaunched)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(relaunched) << readFile(transcript);
+        int held = ::open(transcript.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        platform::lockForWriting(held);
+        size_t processes = 0;
+        eventsOf(transcript, &processes);
+        ASSERT_EQ(processes, 1u) << "the relaunched process wrote before the swap";
+        std::string at = *c.swapped ? volume.volume() + "/" + c.swapped : volume.volume();
+        std::string moved = at + ".moved";
+        fs::rename(at, moved);
+        fs::create_directory_symlink(*c.swapped ? administrator + "/" + c.swapped : administrator, at);
+        platform::unlock(held);
+        ::close(held);
+        EXPECT_EQ(waitFor(installer), 0);
+        waitForProgramsIn(volume.folder.path);
+
+        EXPECT_EQ(treeStateOf(administrator), before);
+        std::string original = *c.swapped ? volume.volume() : moved;
+        EXPECT_EQ(fs::exists(original + "/System/Library/Extensions/DSLModem.kext/Contents/Info.plist"), c.completes);
+        EXPECT_TRUE(fs::exists(original + "/DSL Installer Log File"));
+        size_t wrote = 0;
+        Events events = eventsOf(transcript, &wrote);
+        EXPECT_EQ(wrote, 2u);
+        EXPECT_EQ(pagesOf(events).back(), c.completes ? "page 4" : "page 5");
+        if (!c.completes) {
+            EXPECT_NE(std::find(events.begin(), events.end(), "text 1007 \"Can't find destination folder (-54)\""),
+                      events.end());
+        }
+        fs::remove(at);
+        fs::rename(moved, at);
+        fs::remove_all(administrator);
+    }
 }
 
 // staff starts the installer with its standard error open on the

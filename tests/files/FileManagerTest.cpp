@@ -87,6 +87,57 @@ TEST_F(FileManagerTest, PlatformRootSetToSlashMakesTheHostRootTheStartupVolume)
     EXPECT_EQ(platform::folderPath(volume, dirID), root.path());
 }
 
+// The startup volume is the folder first opened at PLATFORM_ROOT's path:
+// with that folder swapped for a link to another one, its items are still
+// reached, made and described in it; a folder inside it swapped for a link
+// is not entered.
+TEST_F(FileManagerTest, TheVolumeIsTheFolderFirstOpenedWhateverIsPutAtItsPath)
+{
+    TempFolder elsewhere;
+    ASSERT_EQ(mkdir((elsewhere / "Contents").c_str(), 0777), 0);
+    filetest::writeFile(elsewhere / "Contents/PkgInfo", "elsewhere");
+    std::string moved = root.path() + ".moved";
+    ASSERT_EQ(rename(root.path().c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.path().c_str(), root.path().c_str()), 0);
+
+    FSSpec info{};
+    EXPECT_EQ(FSMakeFSSpec(vRefNum, fsRtDirID, Pascal(":Contents:PkgInfo"), &info), noErr);
+    SInt16 refNum = 0;
+    char bytes[16] = {};
+    long count = sizeof bytes;
+    ASSERT_EQ(FSpOpenDF(&info, fsRdPerm, &refNum), noErr);
+    FSRead(refNum, &count, bytes);
+    FSClose(refNum);
+    EXPECT_EQ(std::string(bytes, size_t(count)), "APPL????");
+    FSSpec made{};
+    EXPECT_EQ(FSMakeFSSpec(vRefNum, macOSDir, Pascal("made"), &made), fnfErr);
+    EXPECT_EQ(FSpCreate(&made, 'ttxt', 'TEXT', 0), noErr);
+    EXPECT_TRUE(std::filesystem::exists(moved + "/Contents/MacOS/made"));
+    SInt16 movedVolume = 0;
+    long movedID = 0;
+    EXPECT_EQ(platform::locateFolder(moved + "/Contents/MacOS", &movedVolume, &movedID), noErr);
+    EXPECT_EQ(movedVolume, -1) << "met where it lies now, a folder of the volume is still one";
+    EXPECT_EQ(movedID, macOSDir);
+    CInfoPBRec volume = catInfo(nullptr, fsRtDirID);
+    ASSERT_EQ(PBGetCatInfoSync(&volume), noErr);
+    volume.ioDrCrDat = 0x80000000u;
+    EXPECT_EQ(PBSetCatInfoSync(&volume), noErr);
+    EXPECT_TRUE(std::filesystem::exists(moved + "/._.")) << "the volume's own metadata lies in it";
+    std::vector<std::string> there;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(elsewhere.path()))
+        there.push_back(entry.path().string().substr(elsewhere.path().size()));
+    EXPECT_EQ(there, (std::vector<std::string>{"/Contents", "/Contents/PkgInfo"}));
+
+    ASSERT_EQ(unlink(root.path().c_str()), 0);
+    ASSERT_EQ(rename(moved.c_str(), root.path().c_str()), 0);
+    ASSERT_EQ(rename((root / "Contents").c_str(), (root / "Contents.moved").c_str()), 0);
+    ASSERT_EQ(symlink((elsewhere / "Contents").c_str(), (root / "Contents").c_str()), 0);
+    EXPECT_EQ(FSMakeFSSpec(vRefNum, fsRtDirID, Pascal(":Contents:PkgInfo"), &info), dirNFErr);
+    SInt16 ignored = 0;
+    long dirID = 0;
+    EXPECT_EQ(platform::locateFolder(root / "Contents", &ignored, &dirID), dirNFErr);
+}
+
 // The longest name a File Manager call takes.
 const std::string kLongestName(255, 'n');
 

@@ -1,7 +1,8 @@
 // A resource fork of any size is carried in bounded steps, its holes kept:
 // a planted metadata file of a few kilobytes on disk that claims a fork of
 // 1.5 GB costs neither gigabytes of memory nor of disk, whichever call
-// carries it.
+// carries it. A fork larger than a Mac's can be is never opened as a
+// resource file.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include "FileTestSupport.h"
 #include "files/Files.h"
 #include "files/MoreFiles.h"
+#include "files/Resources.h"
 #include "support/AppleDoubleFiles.h"
 
 using filetest::Pascal;
@@ -167,4 +169,37 @@ TEST_F(LargeForkTest, APlantedSparseForkIsCarriedInBoundedStepsKeepingItsHoles)
         unlink((root / "dst/Item").c_str());
         unlink(appledouble::besides(root / "dst/Item").c_str());
     }
+}
+
+// The Resource Manager reads a resource file whole: one larger than a Mac's
+// 16 MB fork, in a planted metadata file or a sparse data fork, is refused
+// with mapReadErr before anything of it is read; a fork that a metadata file
+// claims beyond its end is no fork at all.
+TEST_F(LargeForkTest, AForkLargerThanAMacsIsRefusedUnreadAsAResourceFile)
+{
+    filetest::writeFile(root / "src/Item", "data");
+    plantSparseFork(root / "src/Item", {});
+    filetest::writeFile(root / "src/Data.rsrc", "");
+    ASSERT_EQ(truncate((root / "src/Data.rsrc").c_str(), off_t(kForkLength)), 0);
+
+    long before = peakMemoryKB();
+    FSSpec item{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, srcDir, Pascal("Item"), &item), noErr);
+    EXPECT_EQ(FSpOpenResFile(&item, fsRdPerm), -1);
+    EXPECT_EQ(ResError(), mapReadErr);
+    FSSpec data{};
+    FSRef ref{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, srcDir, Pascal("Data.rsrc"), &data), noErr);
+    ASSERT_EQ(FSpMakeFSRef(&data, &ref), noErr);
+    ResFileRefNum refNum = 0;
+    EXPECT_EQ(FSOpenResourceFile(&ref, 0, nullptr, fsRdPerm, &refNum), mapReadErr);
+    FSpCreateResFile(&item, 'ttxt', 'TEXT', -1);
+    EXPECT_EQ(ResError(), dupFNErr) << "the fork there is kept";
+    EXPECT_LT(peakMemoryKB() - before, kMostMemoryGrowthKB);
+    expectSparseForkBeside(root / "src/Item");
+
+    // The metadata file cut short of the fork it claims.
+    ASSERT_EQ(truncate(appledouble::besides(root / "src/Item").c_str(), 4096), 0);
+    EXPECT_EQ(FSpOpenResFile(&item, fsRdPerm), -1);
+    EXPECT_NE(ResError(), noErr);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/VolumeRoot.h"
 #include "files/host/MacNames.h"
 #include "files/host/VolumeTable.h"
 
@@ -50,13 +51,41 @@ struct Position {
     long dirID = 0;
 };
 
-Item folderItem(const Volume& volume, const Position& folder)
+// A volume's root: the startup volume's is the folder held open (reached as
+// "." inside itself), any other by its path.
+Item rootItem(const Volume& volume)
 {
     Item item;
     item.vRefNum = volume.vRefNum;
+    item.path = volume.root;
+    item.parID = fsRtParID;
+    item.macName = volume.name;
+    if (volume.vRefNum == -1 && VolumeRoot::handle() >= 0) {
+        item.folderHandle = VolumeRoot::handle();
+        item.diskName.push_back('.'); // the folder itself
+    }
+    readStatus(&item);
+    return item;
+}
+
+// A folder named by itself: reached by its name inside the folder that
+// holds it, as any item is.
+Item folderItem(const Volume& volume, const Position& folder)
+{
+    if (folder.path == volume.root)
+        return rootItem(volume);
+    Item item;
+    VolumeTable& table = VolumeTable::shared();
+    long parID = table.parentIdOf(volume, folder.path);
+    OpenFolder parent;
+    if (parID != 0 && table.openFolder(volume.vRefNum, parID, &parent) == noErr) {
+        itemInFolder(parent, lastComponentOf(folder.path), &item);
+        return item;
+    }
+    item.vRefNum = volume.vRefNum;
     item.path = folder.path;
-    item.parID = VolumeTable::shared().parentIdOf(volume, folder.path);
-    item.macName = folder.path == volume.root ? volume.name : macNameOf(lastComponentOf(folder.path));
+    item.parID = parID;
+    item.macName = macNameOf(lastComponentOf(folder.path));
     readStatus(&item);
     return item;
 }
@@ -139,29 +168,27 @@ OSErr locateItem(SInt16 vRefNum, long dirID, const std::string& partialPath, Ite
             return bdNamErr;
         if (last && !at.path.empty())
             return at.dirID == 0 ? OSErr(dirNFErr) : locateInFolder(volume->vRefNum, at.dirID, step, item);
-        std::string child;
+        Item found;
         if (at.path.empty()) {
             // Inside the root's parent only the volume itself can be named.
             if (step != volume->name)
                 return last ? OSErr(fnfErr) : OSErr(dirNFErr);
-            child = volume->root;
+            found = rootItem(*volume);
         } else {
-            child = childPathOf(at.path, diskNameOf(step));
+            // Through the folder's handle, as a single name is reached.
+            OpenFolder folder;
+            if (at.dirID == 0 || table.openFolder(volume->vRefNum, at.dirID, &folder) != noErr)
+                return dirNFErr;
+            itemInFolder(folder, diskNameOf(step), &found);
         }
-        Item found;
-        found.path = child;
-        readStatus(&found);
         if (last) {
-            found.vRefNum = volume->vRefNum;
-            found.parID = fsRtParID;
-            found.macName = step;
             *item = std::move(found);
             return item->exists ? OSErr(noErr) : OSErr(fnfErr);
         }
         if (!found.isFolder())
             return dirNFErr;
-        at.path = child;
-        at.dirID = table.idOf(*volume, child, found.info.st_ino, found.birth);
+        at.dirID = table.idOf(*volume, found.path, found.info.st_ino, found.birth);
+        at.path = std::move(found.path);
     }
 
     if (at.path.empty())

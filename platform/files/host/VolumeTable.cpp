@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/Environment.h"
+#include "core/VolumeRoot.h"
 
 namespace platform {
 
@@ -110,12 +111,14 @@ void VolumeTable::refreshStartupVolume()
     if (started && setting == rootSetting_)
         return;
     rootSetting_ = setting;
-    std::string root = canonical(setting);
+    // The root folder is held open (VolumeRoot) and its folders are reached
+    // from it, so the path is that of the folder held.
+    std::string root = VolumeRoot::path();
     if (!volumes_.empty() && volumes_[0].root == root)
         return;
     struct stat info {};
     Volume startup{-1, 0, root, "Macintosh HD"};
-    if (!root.empty() && stat(root.c_str(), &info) == 0)
+    if (!root.empty() && fstat(VolumeRoot::handle(), &info) == 0)
         startup.device = info.st_dev;
     if (volumes_.empty())
         volumes_.push_back(startup);
@@ -174,13 +177,28 @@ OSErr VolumeTable::locate(const std::string& hostPath, SInt16* vRefNum, long* di
             *dirID = knownID;
         return noErr;
     }
-    int handle = ::open(hostPath.empty() ? "/" : hostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     HostStatus status;
+    std::string path;
+    int handle = -1;
+    if (std::optional<std::string> inside = VolumeRoot::relativePath(hostPath)) {
+        // Inside the startup volume a folder is reached from its root without
+        // following a link, and named by the names taken.
+        handle = VolumeRoot::open(hostPath, O_PATH | O_DIRECTORY);
+        path = handle < 0 ? "" : VolumeRoot::pathNamed(pathOfHandle(handle));
+    } else {
+        handle = ::open(hostPath.empty() ? "/" : hostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        path = handle < 0 ? "" : pathOfHandle(handle);
+        if (handle >= 0 && path.empty())
+            path = canonical(hostPath);
+        // A folder of the startup volume met by another path (the volume's
+        // folder has been moved since it was opened, and this process's own
+        // program is found where it lies now) is named on the volume, from
+        // whose root it is reached from then on.
+        if (std::string named = VolumeRoot::pathNamed(path); !named.empty())
+            path = named;
+    }
     if (handle < 0)
         return dirNFErr;
-    std::string path = pathOfHandle(handle);
-    if (path.empty())
-        path = canonical(hostPath);
     if (path.empty() || hostStatusOfHandle(handle, &status) != 0) {
         close(handle);
         return dirNFErr;
@@ -277,6 +295,8 @@ bool VolumeTable::followMovedFolder(const Volume& volume, long dirID, Folder& fo
     if (!held)
         return false;
     std::string moved = currentPathOf(held->handle->get());
+    if (volume.vRefNum == -1)
+        moved = VolumeRoot::pathNamed(moved);
     if (moved.empty() || moved == volume.root || !isInside(moved, volume.root)) {
         handles_.forget(volume.vRefNum, dirID);
         return false;
@@ -309,7 +329,10 @@ OSErr VolumeTable::openFolder(SInt16 vRefNum, long dirID, OpenFolder* open)
     open->path = record ? record->path : found->root;
     const FolderHandles::Held* held = handles_.find(found->vRefNum, dirID);
     if (!held) {
-        int handle = ::open(open->path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // The startup volume's folders are reached from its root, held open,
+        // without following a link on the way.
+        int handle = found->vRefNum == -1 ? VolumeRoot::open(open->path, O_PATH | O_DIRECTORY)
+                                          : ::open(open->path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (handle < 0)
             return dirNFErr;
         HostStatus status;

@@ -208,6 +208,40 @@ int changeMetadata(const Item& item, const std::function<void(AppleDouble&)>& ch
     return replaceCompanion(item, [&](int to) { return writeCompanion(to, metadata, &*fork); });
 }
 
+int resourceForkOf(const Item& item, std::optional<std::string>* fork)
+{
+    fork->reset();
+    if (item.isLink() || item.hasMetadata == false)
+        return 0;
+    std::optional<SInt64> length;
+    std::optional<ForkInFile> place;
+    if (!readCompanion(item, false, kLargestSummaryEntry, &length, &place) || !place)
+        return 0;
+    if (place->length > kLargestResourceFork)
+        return EFBIG;
+    std::string bytes;
+    if (!readAt(place->file.get(), place->offset, place->length, &bytes))
+        return 0; // shorter than it says: no fork to be read
+    *fork = std::move(bytes);
+    return 0;
+}
+
+int resourceForkOfHostFile(const std::string& path, std::optional<std::string>* fork)
+{
+    Item item;
+    item.path = path;
+    readStatus(&item);
+    return resourceForkOf(item, fork);
+}
+
+int setResourceFork(const Item& item, const std::string& bytes)
+{
+    std::optional<ForkInFile> old;
+    AppleDouble metadata = metadataBesideFork(item, &old);
+    metadata.set(AppleDouble::kResourceFork, bytes);
+    return writeMetadata(item, metadata);
+}
+
 AppleDouble metadataOfHostFile(const std::string& path)
 {
     Item item;

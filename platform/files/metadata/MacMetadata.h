@@ -38,6 +38,18 @@ struct MetadataSummary {
 MetadataSummary metadataSummaryOf(const Item& item);
 // The item's whole companion; empty when it has none or it is unreadable.
 AppleDouble metadataOf(const Item& item);
+// The largest resource fork a Mac file can have, and so the largest read
+// whole into memory.
+constexpr size_t kLargestResourceFork = 16 * 1024 * 1024;
+// The item's resource fork read whole (nothing when it has none), never more
+// than the fork's own length: 0, or EFBIG (nothing read) for a fork larger
+// than kLargestResourceFork.
+int resourceForkOf(const Item& item, std::optional<std::string>* fork);
+// The same for a file named by its host path, for the platform's own use.
+int resourceForkOfHostFile(const std::string& path, std::optional<std::string>* fork);
+// Puts a resource fork in place of the item's old one, which is not read,
+// keeping its other metadata. 0 or an errno.
+int setResourceFork(const Item& item, const std::string& bytes);
 // The item's metadata file opened to read, where it is a regular file; -1
 // otherwise. Whether it is well formed, metadataSummaryOf tells. status,
 // where given, receives the status of the file opened.
