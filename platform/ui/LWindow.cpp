@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/PlatformTexts.h"
 #include "core/Transcript.h"
 #include "ui/ApplicationResources.h"
 #include "ui/LControl.h"
@@ -143,6 +144,8 @@ LWindow* LWindow::CreateWindow(ResIDT id, LCommander* superCommander)
 void LWindow::SetDescriptor(ConstStr255Param title)
 {
     setDescriptorQuietly(std::string(reinterpret_cast<const char*>(title + 1), title[0]));
+    if (!DescriptorText().empty())
+        platform::PlatformTexts::setProgramCaption(DescriptorText());
     noteChange("caption " + platform::Transcript::quote(DescriptorText()));
 }
 

@@ -32,7 +32,7 @@ TEST(PasswordDialogTest, ReturnGivesWhatWasTypedAndEscapeGivesNothing)
     const QString typed = "pa ss=word\"'";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        qtui::PasswordDialog dialog("[sudo] password for alice: ");
+        qtui::PasswordDialog dialog("[sudo] password for alice: ", false);
         dialog.show();
         auto* field = dialog.findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr);

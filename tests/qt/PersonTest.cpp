@@ -28,9 +28,9 @@ namespace {
 Step chooseMenuItem(const QString& text)
 {
     return [text](qtui::WindowView& wizard) {
-        QMenu* menu = wizard.menu().actions().front()->menu();
+        QMenu* menu = &wizard.menu()->applicationMenu();
         for (QAction* action : menu->actions()) {
-            if (action->text().startsWith(text)) {
+            if (QString(action->text()).remove('&').startsWith(text)) {
                 emit menu->aboutToShow();
                 ASSERT_TRUE(action->isEnabled()) << text.toStdString();
                 action->trigger();
