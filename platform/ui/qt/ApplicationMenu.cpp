@@ -122,6 +122,12 @@ void ApplicationMenu::open()
 {
     // As a click on the title would, with the first item chosen.
     setActiveAction(menu->menuAction());
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->isEnabled()) {
+            menu->setActiveAction(action);
+            return;
+        }
+    }
 }
 
 } // namespace qtui

@@ -120,17 +120,22 @@ void QtBackend::WindowShown(LWindow& window)
         view = std::make_unique<WindowView>(window, [this](const InputEvent& input) { post(input); }, ownerFor(window));
     std::string shown = view->follow();
     view->show();
-    if (QGuiApplication::platformName() != "offscreen") {
+    if (QGuiApplication::platformName() != "offscreen")
         view->raise();
-        view->activateWindow();
-    }
+    view->activateWindow();
+    view->placeFocus();
     if (!shown.empty())
         screenshots.take(*view, shown);
 }
 
 void QtBackend::WindowClosed(LWindow& window)
 {
+    WindowView* closing = viewOf(window);
+    QPointer<QWidget> owner = closing ? closing->parentWidget() : nullptr;
     views.erase(&window);
+    // The window a closed dialog belonged to has the keyboard again.
+    if (owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 void QtBackend::PaneChanged(LPane& pane)

@@ -236,8 +236,11 @@ QWidget* WindowView::focusTarget() const
 
 void WindowView::placeFocus()
 {
+    // The menu bar that has the keyboard keeps it until it gives it back.
+    if (menuBar && menuBar->hasKeyboard())
+        return;
     QWidget* target = focusTarget();
-    if (focusWidget() != target)
+    if (QApplication::focusWidget() != target)
         target->setFocus(Qt::OtherFocusReason);
 }
 

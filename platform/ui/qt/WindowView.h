@@ -51,6 +51,8 @@ public:
     // ("window128-page3") when that changed since the last call (the first
     // call after the window was shown included), else an empty text.
     std::string follow();
+    // Gives the keyboard focus to the default button (see above).
+    void placeFocus();
 
     // A line in the window beside its buttons, announced by screen readers
     // (the work cannot be stopped); an empty text removes it.
@@ -70,7 +72,6 @@ private:
     void followTree(LPane& pane, QWidget* parent, std::set<LPane*>& seen, QString& lastCaption);
     std::string shownPages();
     QWidget* focusTarget() const;
-    void placeFocus();
     void describeButtons();
 
     LWindow& window;
