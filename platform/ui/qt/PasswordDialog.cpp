@@ -15,9 +15,11 @@
 #include <cstdio>
 
 #include "core/Askpass.h"
+#include "core/Environment.h"
 #include "core/PlatformTexts.h"
 #include "ui/qt/Accessibility.h"
 #include "ui/qt/MacText.h"
+#include "ui/qt/Screenshots.h"
 #include "ui/qt/WindowView.h"
 
 namespace qtui {
@@ -131,7 +133,11 @@ int answerPasswordPrompt(const char* prompt)
     QApplication application(argc, argv);
     installAccessibleInterfaces();
     platform::PlatformTexts::takeFromEnvironment();
-    PasswordDialog dialog(QString::fromUtf8(prompt), platform::Askpass::askedBefore(prompt));
+    bool afterRefusal = platform::Askpass::askedBefore(prompt);
+    PasswordDialog dialog(QString::fromUtf8(prompt), afterRefusal);
+    dialog.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Screenshots(platform::Environment::screenshots()).take(dialog, afterRefusal ? "password-wrong" : "password");
     if (dialog.exec() != QDialog::Accepted)
         return 1;
     QByteArray typed = dialog.password().toUtf8();
