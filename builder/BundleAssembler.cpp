@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "builder/InfoPlist.h"
-#include "files/AppleDouble.h"
+#include "files/metadata/AppleDouble.h"
 
 namespace fs = std::filesystem;
 
