@@ -276,14 +276,13 @@ TEST(QtKeyboard, TheMenuOpensWithF10AltOrItsLetterAndLeavesTheWizardAsItWas)
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
             QApplication::sendEvent(&menu, &escape);
         });
-        steps.push_back([&](qtui::WindowView& wizard) {
-            if (wizard.menu()->hasKeyboard()) // the menu bar keeps the keyboard: a second Escape leaves it
-                QTest::keyClick(wizard.menu(), Qt::Key_Escape);
-        });
+        bool menuKeptTheKeyboard = true;
+        steps.push_back([&](qtui::WindowView& wizard) { menuKeptTheKeyboard = wizard.menu()->hasKeyboard(); });
         steps.push_back(noteMarkers(after));
         steps.push_back(click(1050));
         runWithQt(bundle, {"2", "INSTALL"}, steps);
         EXPECT_TRUE(opened);
+        EXPECT_FALSE(menuKeptTheKeyboard) << "one Escape gives the keyboard back to the wizard";
         EXPECT_EQ(firstItem.remove('&'), QString::fromUtf8("About…"));
         EXPECT_EQ(after, (std::vector<Markers>{Markers{1051, 1051, true}}));
         EXPECT_TRUE(containsInOrder(bundle.events(), {"page 2", "window-close 128"}));

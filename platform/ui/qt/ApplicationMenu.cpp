@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include "core/PlatformTexts.h"
 #include "process/Processes.h"
@@ -49,6 +50,18 @@ ApplicationMenu::ApplicationMenu(LWindow& window, PostInput post, QWidget* paren
     menu->addSeparator();
     addCommand(*menu, withMnemonic(platformText("MENU_QUIT")), cmd_Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(menu, &QMenu::aboutToShow, this, [this] { updateStatus(); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, [this] { giveKeyboardBack(); }); });
+}
+
+void ApplicationMenu::giveKeyboardBack()
+{
+    // Escape in the open menu leaves the toolkit's menu bar holding the
+    // keyboard, its title marked, while the focus is heard back on the
+    // window's button: a second marker. The menu bar lets go at once.
+    if (!menu->isVisible() && QApplication::focusWidget() == this) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(this, &escape);
+    }
 }
 
 void ApplicationMenu::addCommand(QMenu& into, const QString& text, CommandT command, const QKeySequence& shortcut)

@@ -36,6 +36,7 @@ private:
     void addCommand(QMenu& menu, const QString& text, CommandT command, const QKeySequence& shortcut = {});
     void updateStatus();
     void open();
+    void giveKeyboardBack();
 
     LWindow& window;
     PostInput post;
