@@ -5,7 +5,7 @@
 # on the default button is where the keyboard focus is), the About box, the
 # install and remove error panels and an alert, the example's German texts,
 # and (with Xvfb and xdotool) a person at a real X display: the application
-# menu opened with F10, a long installation halfway, Quit refused meanwhile;
+# menu, a long installation halfway, Quit refused meanwhile;
 # and (as root, with a user made for it) the password dialog of real sudo,
 # after a wrong password too.
 # Usage: docs/make-screenshots.sh [build folder, default build]
@@ -94,10 +94,10 @@ sed -i -e 's/^ACCEPT = Annehmen$/ACCEPT = Annehmen und installieren/' \
 printf 'LIZENZVERTRAG FÜR DIE SOFTWARE DES DSL-MODEMS\n\nDie DSL-Modem-Firma gewährt Ihnen das Recht, diese Software mit einem DSL-Modem zu nutzen.\n\nDie Software wird so geliefert, wie sie ist, ohne jede Gewähr.\n' >"$files/license.txt"
 road german-macosx german 10.2.8 'click 1051\nclick 1051\nclick 1051\n' Installer.app/Contents/MacOS/Installer
 
-# A person at a real X display (Xvfb without a window manager, driven by
-# xdotool): the application menu opened with the mouse, a long installation
-# of 20000 files halfway, and Ctrl+Q refused while it works.
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+# A person at a real X display (Xvfb with openbox, driven by xdotool): the
+# application menu, a long installation of 20000 files halfway, and Ctrl+Q
+# refused while it works.
+if command -v Xvfb openbox xdotool >/dev/null; then
   new_volume person 10.2.8
   for ((file = 0; file < 20000; file++)); do
     folder="$work/person/Installer.app/Contents/OSX/Apps/Data/Folder$((file / 500))"
@@ -108,6 +108,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   Xvfb :77 -screen 0 1024x768x24 >/dev/null 2>&1 &
   xvfb=$!
   sleep 1
+  DISPLAY=:77 openbox >/dev/null 2>&1 &
+  openbox=$!
+  sleep 1
   env DISPLAY=:77 PLATFORM_UI=qt PLATFORM_ROOT="$work/person" PLATFORM_AUTH=grant PLATFORM_SCREENSHOTS="$work/shots" \
       PLATFORM_RESTART_COMMAND=true "$work/person/Installer.app/Contents/MacOS/Installer" >/dev/null 2>&1 &
   wizard() { DISPLAY=:77 xdotool search --sync --onlyvisible --name "DSL Modem Installer" | head -1; }
@@ -115,8 +118,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     eval "$(DISPLAY=:77 xdotool getwindowgeometry --shell "$(wizard)")"
     DISPLAY=:77 xdotool mousemove $((X + 456)) $((Y + HEIGHT - 32)) click 1
   }
+  eval "$(DISPLAY=:77 xdotool getwindowgeometry --shell "$(wizard)")"
   sleep 1
-  DISPLAY=:77 xdotool key F10 # the application menu, from the keyboard
+  DISPLAY=:77 xdotool mousemove $((X + 30)) $((Y + 10)) click 1 # the application menu
   sleep 1
   DISPLAY=:77 xdotool key Escape
   sleep 1
@@ -129,11 +133,11 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   sleep 2
   next_button # Finish at the restart choice
   sleep 1
-  kill "$xvfb"
+  kill "$openbox" "$xvfb"
   while volume_processes_running "$work/person"; do sleep 0.1; done
   keep_pictures person-macosx halfway
 else
-  echo "person-macosx: skipped (needs Xvfb and xdotool)"
+  echo "person-macosx: skipped (needs Xvfb, openbox and xdotool)"
 fi
 
 # A person who is not root installs through real sudo with the program's own
