@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/Askpass.h"
 #include "core/Environment.h"
@@ -137,7 +138,9 @@ int answerPasswordPrompt(const char* prompt)
     PasswordDialog dialog(QString::fromUtf8(prompt), afterRefusal);
     dialog.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    Screenshots(platform::Environment::screenshots()).take(dialog, afterRefusal ? "password-wrong" : "password");
+    // Only asked for pictures is the helper bound by the program's settings.
+    if (std::getenv("PLATFORM_SCREENSHOTS"))
+        Screenshots(platform::Environment::screenshots()).take(dialog, afterRefusal ? "password-wrong" : "password");
     if (dialog.exec() != QDialog::Accepted)
         return 1;
     QByteArray typed = dialog.password().toUtf8();
