@@ -16,7 +16,6 @@
 #include <cstdlib>
 
 #include "core/Askpass.h"
-#include "core/Environment.h"
 #include "core/PlatformTexts.h"
 #include "ui/qt/Accessibility.h"
 #include "ui/qt/MacText.h"
@@ -140,7 +139,7 @@ int answerPasswordPrompt(const char* prompt)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // Only asked for pictures is the helper bound by the program's settings.
     if (std::getenv("PLATFORM_SCREENSHOTS"))
-        Screenshots(platform::Environment::screenshots()).take(dialog, afterRefusal ? "password-wrong" : "password");
+        Screenshots().take(dialog, afterRefusal ? "password-wrong" : "password");
     if (dialog.exec() != QDialog::Accepted)
         return 1;
     QByteArray typed = dialog.password().toUtf8();
