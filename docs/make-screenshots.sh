@@ -64,6 +64,12 @@ keep_pictures() {
   echo "$name: ${kept[*]}"
 }
 
+# Waits until the restart choice has been drawn: its picture is taken as
+# the page is shown, and until then its Finish button would not take a key.
+restart_choice_shown() {
+  until compgen -G "$work/shots/*-window128-page4.png" >/dev/null; do sleep 1; done
+}
+
 osx_uninstaller="Applications/DSL Modem/Uninstall DSL Modem.app/Contents/MacOS/Uninstall DSL Modem"
 os9_uninstaller="Applications/DSL Modem/Uninstall DSL Modem.app/Contents/MacOSClassic/Uninstall DSL Modem"
 
@@ -113,25 +119,25 @@ if command -v Xvfb openbox xdotool >/dev/null; then
   sleep 1
   env DISPLAY=:77 PLATFORM_UI=qt PLATFORM_ROOT="$work/person" PLATFORM_AUTH=grant PLATFORM_SCREENSHOTS="$work/shots" \
       PLATFORM_RESTART_COMMAND=true "$work/person/Installer.app/Contents/MacOS/Installer" >/dev/null 2>&1 &
-  wizard() { DISPLAY=:77 xdotool search --sync --onlyvisible --name "DSL Modem Installer" | head -1; }
-  next_button() {
-    eval "$(DISPLAY=:77 xdotool getwindowgeometry --shell "$(wizard)")"
-    DISPLAY=:77 xdotool mousemove $((X + 456)) $((Y + HEIGHT - 32)) click 1
+  # Keys go to the wizard's window, where the focus is on the button that
+  # Return presses.
+  press() {
+    DISPLAY=:77 xdotool search --sync --onlyvisible --name "DSL Modem Installer" >/dev/null
+    DISPLAY=:77 xdotool key "$@"
   }
-  eval "$(DISPLAY=:77 xdotool getwindowgeometry --shell "$(wizard)")"
   sleep 1
-  DISPLAY=:77 xdotool mousemove $((X + 30)) $((Y + 10)) click 1 # the application menu
+  press F10 # the application menu, its first item chosen
   sleep 1
-  DISPLAY=:77 xdotool key Escape
+  press Escape
   sleep 1
-  next_button # the relaunch with administrator rights
+  press Return # Next: the relaunch with administrator rights
   sleep 3
-  next_button # Accept
+  press Return # Accept
   sleep 1.5
-  DISPLAY=:77 xdotool key ctrl+q # refused while the files are copied
-  while [[ ! -e "$work/person/Applications/DSL Modem/Uninstall DSL Modem.app" ]]; do sleep 1; done
+  press ctrl+q # refused while the files are copied
+  restart_choice_shown
   sleep 2
-  next_button # Finish at the restart choice
+  press Return # Finish at the restart choice
   sleep 1
   kill "$openbox" "$xvfb"
   while volume_processes_running "$work/person"; do sleep 0.1; done
@@ -176,7 +182,7 @@ if command -v Xvfb openbox xdotool useradd sudo >/dev/null && [[ $(id -u) -eq 0 
   DISPLAY=:78 xdotool key Tab # the mark, and with it the focus, on Cancel
   sleep 1
   DISPLAY=:78 xdotool key Tab space # back on Accept, pressed with Space
-  while [[ ! -e "$work/password/Applications/DSL Modem/Uninstall DSL Modem.app" ]]; do sleep 1; done
+  restart_choice_shown
   sleep 2
   DISPLAY=:78 xdotool key Return # Finish
   sleep 1
