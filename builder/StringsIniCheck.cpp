@@ -2,6 +2,7 @@
 
 #include "builder/KnownKeys.h"
 #include "builder/PlainName.h"
+#include "core/PlatformTexts.h"
 
 namespace {
 
@@ -69,10 +70,15 @@ bool isShown(Shown shown, Generations generations)
            (shown == Shown::onOs9 && generations.os9);
 }
 
+// The installer's texts, and the optional ones of its platform (the menu,
+// the notes, the password dialog), which are English where a section has
+// none.
 std::vector<std::string> knownKeys()
 {
     std::vector<std::string> keys;
     for (const TextKey& text : textKeys)
+        keys.push_back(text.key);
+    for (const platform::PlatformText& text : platform::PlatformTexts::all())
         keys.push_back(text.key);
     return keys;
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/screenshots: the example bundle on real windows
 # (Qt's offscreen platform, no display needed), every panel of the
-# installation and the removal road on both system generations, the About
-# box, the install and remove error panels and an alert, a German bundle in
-# UTF-8, and (with Xvfb and xdotool) a person at a real X display: the
-# application menu, a long installation halfway, Quit refused meanwhile.
+# installation and the removal road on both system generations (the ring
+# on the default button is where the keyboard focus is), the About box, the
+# install and remove error panels and an alert, the example's German texts,
+# and (with Xvfb and xdotool) a person at a real X display: the application
+# menu, a long installation halfway, Quit refused meanwhile;
+# and (as root, with a user made for it) the password dialog of real sudo,
+# after a wrong password too.
 # Usage: docs/make-screenshots.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +64,12 @@ keep_pictures() {
   echo "$name: ${kept[*]}"
 }
 
+# Waits until the restart choice has been drawn: its picture is taken as
+# the page is shown, and until then its Finish button would not take a key.
+restart_choice_shown() {
+  until compgen -G "$work/shots/*-window128-page4.png" >/dev/null; do sleep 1; done
+}
+
 osx_uninstaller="Applications/DSL Modem/Uninstall DSL Modem.app/Contents/MacOS/Uninstall DSL Modem"
 os9_uninstaller="Applications/DSL Modem/Uninstall DSL Modem.app/Contents/MacOSClassic/Uninstall DSL Modem"
 
@@ -79,41 +88,22 @@ rm "$work/broken/Installer.app/Contents/InstallerFiles/license.txt"
 road install-error broken 10.2.8 'click 1051\nclick 1051\n' Installer.app/Contents/MacOS/Installer 2 INSTALL
 road remove-error broken 10.2.8 'click 1051\n' Installer.app/Contents/MacOS/Installer 11 REMOVE
 
-# A German bundle whose texts and licence are saved as UTF-8 (the licence
-# with line feeds), with a button label longer than its button.
+# The example's German texts (saved as UTF-8, with the program's own texts:
+# the menu, the notes), a licence with line feeds, and a title and a button
+# label longer than their room.
 new_volume german 10.2.8
 files=$work/german/Installer.app/Contents/InstallerFiles
-cat >"$files/Strings.ini" <<'TEXTS'
-[Deutsch]
-CAPTION = Übermodem Installationsprogramm
-VERSION = Version
-DESCRIPTION = Installiert die Treiber und die Software des Übermodems.
-COPYRIGHT = © 2003 Die Übermodem GmbH
-NEXT = Weiter
-CANCEL = Abbrechen
-FINISH = Fertig stellen
-ACCEPT = Annehmen und installieren
-REBOOT_NOW = Den Computer jetzt neu starten
-REBOOT_LATER = Den Computer später neu starten
-INSTALL_WELCOME_TITLE = Willkommen beim Installationsprogramm für das Übermodem
-INSTALL_WELCOME_STR1_OSX = Dieses Programm installiert die Treiber und die Software des Übermodems unter Mac OS X.
-INSTALL_WELCOME_STR2_OSX = Sie werden nach einem Administratorkennwort gefragt. Klicken Sie auf „Weiter“.
-INSTALL_LICENSE_TITLE = Lizenzvertrag
-INSTALL_LICENSE_STR = Bitte lesen Sie den Lizenzvertrag. Klicken Sie dann auf „Annehmen“.
-INSTALL_TITLE = Installation läuft
-INSTALL_STR = Die Software des Übermodems wird installiert. Bitte warten.
-INSTALL_REBOOT_TITLE = Installation abgeschlossen
-INSTALL_REBOOT_STR = Der Computer muss neu gestartet werden, bevor das Übermodem benutzt werden kann.
-UNINSTALL = Uninstall DSL Modem
-TEXTS
 sed -i 's/^Language = .*/Language = Deutsch/' "$files/Installer.ini"
-printf 'LIZENZVERTRAG FÜR DIE ÜBERMODEM-SOFTWARE\n\nDie Übermodem GmbH gewährt Ihnen das Recht, diese Software mit einem Übermodem zu nutzen.\n\nDie Software wird so geliefert, wie sie ist, ohne jede Gewähr.\n' >"$files/license.txt"
+sed -i -e 's/^ACCEPT = Annehmen$/ACCEPT = Annehmen und installieren/' \
+       -e 's/^INSTALL_WELCOME_TITLE = Willkommen$/INSTALL_WELCOME_TITLE = Willkommen beim Installationsprogramm für das DSL-Modem/' \
+       "$files/Strings.ini"
+printf 'LIZENZVERTRAG FÜR DIE SOFTWARE DES DSL-MODEMS\n\nDie DSL-Modem-Firma gewährt Ihnen das Recht, diese Software mit einem DSL-Modem zu nutzen.\n\nDie Software wird so geliefert, wie sie ist, ohne jede Gewähr.\n' >"$files/license.txt"
 road german-macosx german 10.2.8 'click 1051\nclick 1051\nclick 1051\n' Installer.app/Contents/MacOS/Installer
 
-# A person at a real X display (Xvfb without a window manager, driven by
-# xdotool): the application menu opened with the mouse, a long installation
-# of 20000 files halfway, and Ctrl+Q refused while it works.
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+# A person at a real X display (Xvfb with openbox, driven by xdotool): the
+# application menu, a long installation of 20000 files halfway, and Ctrl+Q
+# refused while it works.
+if command -v Xvfb openbox xdotool >/dev/null; then
   new_volume person 10.2.8
   for ((file = 0; file < 20000; file++)); do
     folder="$work/person/Installer.app/Contents/OSX/Apps/Data/Folder$((file / 500))"
@@ -124,31 +114,83 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   Xvfb :77 -screen 0 1024x768x24 >/dev/null 2>&1 &
   xvfb=$!
   sleep 1
+  DISPLAY=:77 openbox >/dev/null 2>&1 &
+  openbox=$!
+  sleep 1
   env DISPLAY=:77 PLATFORM_UI=qt PLATFORM_ROOT="$work/person" PLATFORM_AUTH=grant PLATFORM_SCREENSHOTS="$work/shots" \
       PLATFORM_RESTART_COMMAND=true "$work/person/Installer.app/Contents/MacOS/Installer" >/dev/null 2>&1 &
-  wizard() { DISPLAY=:77 xdotool search --sync --onlyvisible --name "DSL Modem Installer" | head -1; }
-  next_button() {
-    eval "$(DISPLAY=:77 xdotool getwindowgeometry --shell "$(wizard)")"
-    DISPLAY=:77 xdotool mousemove $((X + 456)) $((Y + HEIGHT - 32)) click 1
+  # Keys go to the wizard's window, where the focus is on the button that
+  # Return presses.
+  press() {
+    DISPLAY=:77 xdotool search --sync --onlyvisible --name "DSL Modem Installer" >/dev/null
+    DISPLAY=:77 xdotool key "$@"
   }
-  eval "$(DISPLAY=:77 xdotool getwindowgeometry --shell "$(wizard)")"
   sleep 1
-  DISPLAY=:77 xdotool mousemove $((X + 30)) $((Y + 10)) click 1 # the application menu
+  press F10 # the application menu, its first item chosen
   sleep 1
-  DISPLAY=:77 xdotool key Escape
+  press Escape
   sleep 1
-  next_button # the relaunch with administrator rights
+  press Return # Next: the relaunch with administrator rights
   sleep 3
-  next_button # Accept
+  press Return # Accept
   sleep 1.5
-  DISPLAY=:77 xdotool key ctrl+q # refused while the files are copied
-  while [[ ! -e "$work/person/Applications/DSL Modem/Uninstall DSL Modem.app" ]]; do sleep 1; done
+  press ctrl+q # refused while the files are copied
+  restart_choice_shown
   sleep 2
-  next_button # Finish at the restart choice
+  press Return # Finish at the restart choice
   sleep 1
-  kill "$xvfb"
+  kill "$openbox" "$xvfb"
   while volume_processes_running "$work/person"; do sleep 0.1; done
   keep_pictures person-macosx halfway
 else
-  echo "person-macosx: skipped (needs Xvfb and xdotool)"
+  echo "person-macosx: skipped (needs Xvfb, openbox and xdotool)"
+fi
+
+# A person who is not root installs through real sudo with the program's own
+# password dialog (Xvfb, openbox, xdotool): a wrong password first, then the
+# right one. Needs root to make the person, with useradd and sudo.
+if command -v Xvfb openbox xdotool useradd sudo >/dev/null && [[ $(id -u) -eq 0 ]]; then
+  person=dslshots$$
+  useradd --user-group --no-create-home --shell /usr/sbin/nologin "$person"
+  echo "$person:right password" | chpasswd
+  printf '%s ALL=(ALL:ALL) ALL\nDefaults:%s passwd_tries=3, timestamp_timeout=0, !mail_badpass\n' "$person" "$person" \
+      >"/etc/sudoers.d/$person"
+  chmod 440 "/etc/sudoers.d/$person"
+  new_volume password 10.2.8
+  rm -rf "$work/shots"
+  mkdir -p "$work/shots"
+  chmod 755 "$work"
+  chown -R "$person:" "$work/password" "$work/shots"
+  Xvfb :78 -screen 0 1024x768x24 >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 1
+  DISPLAY=:78 openbox >/dev/null 2>&1 &
+  openbox=$!
+  sleep 1
+  runuser -u "$person" -- env DISPLAY=:78 PLATFORM_UI=qt PLATFORM_ROOT="$work/password" PLATFORM_AUTH=sudo \
+      PLATFORM_RESTART_COMMAND=true PLATFORM_SCREENSHOTS="$work/shots" HOME="$work/password" \
+      PATH=/usr/bin:/bin:/usr/sbin:/sbin "$work/password/Installer.app/Contents/MacOS/Installer" >/dev/null 2>&1 &
+  sleep 3
+  DISPLAY=:78 xdotool key Return # Next: the relaunch asks sudo for the right
+  sleep 3
+  DISPLAY=:78 xdotool type --delay 50 'wrong password'
+  DISPLAY=:78 xdotool key Return
+  sleep 5 # sudo waits a moment after a wrong password
+  DISPLAY=:78 xdotool type --delay 50 'right password'
+  DISPLAY=:78 xdotool key Return
+  sleep 4
+  DISPLAY=:78 xdotool key Tab # the mark, and with it the focus, on Cancel
+  sleep 1
+  DISPLAY=:78 xdotool key Tab space # back on Accept, pressed with Space
+  restart_choice_shown
+  sleep 2
+  DISPLAY=:78 xdotool key Return # Finish
+  sleep 1
+  while volume_processes_running "$work/password"; do sleep 0.1; done
+  kill "$openbox" "$xvfb"
+  rm -f "/etc/sudoers.d/$person" "/run/sudo/ts/$person"
+  userdel "$person"
+  keep_pictures password-macosx
+else
+  echo "password-macosx: skipped (needs root, Xvfb, openbox, xdotool, useradd and sudo)"
 fi

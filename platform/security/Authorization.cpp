@@ -1,5 +1,6 @@
 #include "security/Authorization.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ OSStatus AuthorizationCopyRights(AuthorizationRef authorization, const Authoriza
         authorization->broker = platform::PrivilegedLauncher(launchMode()).obtainRight();
     if (!authorization->broker) {
         platform::Transcript::write("auth-denied");
+        // Whoever started the program learns it too, whatever the program shows.
+        std::fprintf(stderr, "The administrator right was not granted\n");
         return (flags & kAuthorizationFlagInteractionAllowed) ? errAuthorizationCanceled : errAuthorizationDenied;
     }
     return errAuthorizationSuccess;

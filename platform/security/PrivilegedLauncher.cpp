@@ -134,8 +134,10 @@ std::unique_ptr<PrivilegedBroker> startThroughSudo()
     if (isSet("SUDO_ASKPASS"))
         return startThrough("sudo", {"-A", "--"}, {});
     if (display && Askpass::available()) {
-        return startThrough("sudo", {"-A", "--"},
-                            {"SUDO_ASKPASS=" + PrivilegedBroker::ownExecutable(), std::string(Askpass::markerVariable) + "=1"});
+        // The dialog says whose password sudo wants, and that one was wrong.
+        Askpass::Prompting prompting;
+        return startThrough("sudo", {"-A", "-p", Askpass::userPrompt, "--"},
+                            prompting.environment(PrivilegedBroker::ownExecutable()));
     }
     std::optional<TerminalOwner::Loan> onTheTerminal;
     if (mayBeAsked())

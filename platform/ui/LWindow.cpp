@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/PlatformTexts.h"
 #include "core/Transcript.h"
 #include "ui/ApplicationResources.h"
 #include "ui/LControl.h"
@@ -149,6 +150,8 @@ LWindow* LWindow::CreateWindowFromLayout(const LayoutNode& layout, LCommander* s
 void LWindow::SetDescriptor(ConstStr255Param title)
 {
     setDescriptorQuietly(std::string(reinterpret_cast<const char*>(title + 1), title[0]));
+    if (!DescriptorText().empty())
+        platform::PlatformTexts::setProgramCaption(DescriptorText());
     noteChange("caption " + platform::Transcript::quote(DescriptorText()));
 }
 

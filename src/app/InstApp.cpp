@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/CInstApp.h"
 #include "app/Options.h"
 #include "app/PostRunAction.h"
 #include "app/StartState.h"
 #include "core/MacMemory.h"
+#include "core/PlatformTexts.h"
 #include "log/MessageBox.h"
 #include "log/ModuleLoggers.h"
 #include "log/XPel.h"
@@ -16,6 +19,7 @@
 #include "security/RelaunchedProcess.h"
 #include "system/Reboot.h"
 #include "system/SystemInfo.h"
+#include "text/IniLookup.h"
 #include "ui/LGrowZone.h"
 
 MODULE_LOGGERS("InstApp")
@@ -27,8 +31,23 @@ const char* argumentOrNone(int argc, const char* const* argv, int index)
     return index < argc && argv[index] ? argv[index] : "(none)";
 }
 
+// The platform's own texts (its menu, its notes, the password dialog) in
+// the bundle's language, where Strings.ini has them.
+std::optional<std::string> platformText(const char* key)
+{
+    try {
+        String text;
+        if (findResString(key, text))
+            return std::string(text);
+    } catch (const XPel&) {
+        // Without readable texts the platform speaks English.
+    }
+    return std::nullopt;
+}
+
 void prepareProcess()
 {
+    platform::PlatformTexts::setSource(&platformText);
     MoreMasterPointers(192);
     // The memory reserve lives as long as the process.
     static LGrowZone* memoryReserve = new LGrowZone(20000);

@@ -37,17 +37,39 @@ int getIniInt(const char* key, const char* section, int defaultValue)
     return readLeadingInt(text, &value) ? value : defaultValue;
 }
 
-String getResString(const char* key)
+namespace {
+
+// The line of key in the section of Strings.ini that Language names, or
+// false; language receives that name.
+bool findLocalizedLine(const char* key, String& language, String& value)
 {
-    String language = getIniString("Language", "SystemInfo", "", "Installer.ini");
+    language = getIniString("Language", "SystemInfo", "", "Installer.ini");
     CIniFile strings;
     loadInstallerFile(strings, "Strings.ini");
     std::list<String>::iterator line;
-    if (strings.findKey(line, key, language)) {
+    if (strings.findKey(line, key, language))
+        return false;
+    value = CIniFile::parseValue(*line);
+    return true;
+}
+
+} // namespace
+
+String getResString(const char* key)
+{
+    String language;
+    String text;
+    if (!findLocalizedLine(key, language, text)) {
         // A text the program shows is missing: it shows empty, and the log
         // tells which one.
         ErrorLogger.log("Strings.ini has no %s in section [%s]", key, static_cast<const char*>(language));
         return String();
     }
-    return CIniFile::parseValue(*line);
+    return text;
+}
+
+bool findResString(const char* key, String& text)
+{
+    String language;
+    return findLocalizedLine(key, language, text);
 }

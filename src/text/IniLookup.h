@@ -15,3 +15,7 @@ int getIniInt(const char* key, const char* section, int defaultValue);
 // The localized text key of Strings.ini, in the section named by Language.
 // A missing key gives an empty text and an error line naming it.
 String getResString(const char* key);
+
+// The same text for a key that may be missing: false, and no log line, when
+// the section has no such key.
+bool findResString(const char* key, String& text);

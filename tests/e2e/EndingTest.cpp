@@ -233,7 +233,8 @@ const std::vector<Ending>& endings()
          {"alert \"Can't load logo.pct\""}, "", 0, ""},
 
         // Installations that fail.
-        {"RightsRefused", {}, "click 1051\n", nullptr, "page 1", none, "", 1, "", nullptr, "10.2.8", "deny"},
+        {"RightsRefused", {}, "click 1051\n", nullptr, "page 1", none, "", 1, "The administrator right was not granted\n",
+         nullptr, "10.2.8", "deny"},
         {"InvalidDriverType", {"2", "INSTALL"}, install,
          [](Stage& s) {
              s.edit("InstallerFiles/Installer.ini", "DriverType = WAN", "DriverType = lan");

@@ -182,10 +182,12 @@ TEST(Road, RightsRefusedAtTheRemovalRemoveNothing)
     installOnMacOsX(mac, false);
     fs::remove(mac.folder / "transcript");
 
-    mac.run(mac.uninstaller(), {}, "click 1051\n", "deny");
+    int status = mac.run(mac.uninstaller(), {}, "click 1051\n", "deny");
 
     EXPECT_EQ(mac.lines("alert"), (Events{"alert \"Authorization failed\""}));
     EXPECT_TRUE(contains(mac.log(), "InstApp->Authorization failed"));
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(contains(mac.errors(), "The administrator right was not granted\n")) << mac.errors();
     EXPECT_EQ(mac.processCount(), 1u);
     EXPECT_TRUE(fs::exists(mac.uninstaller()));
     EXPECT_TRUE(mac.exists("System/Library/Extensions/DSLModem.kext"));

@@ -373,7 +373,7 @@ TEST_F(PrivilegedCommandsTest, SudoAsksThroughTheChosenHelperTheDialogOrTheTermi
         {nullptr, nullptr, false, ""},
         {nullptr, ":99", false, ""},
         {nullptr, nullptr, true, ""},
-        {nullptr, ":99", true, "-A " + self + " (dialog)"},
+        {nullptr, ":99", true, "-A -p %p " + self + " (dialog)"}, // sudo names whose password it asks
         {"/usr/local/bin/my-askpass", ":99", true, "-A /usr/local/bin/my-askpass"},
     };
     useStandIns();

@@ -53,7 +53,7 @@ TEST_F(QtDrawingTest, WidgetsFollowThePanes)
     pass();
     EXPECT_EQ(view().windowTitle(), "Test window");
     EXPECT_EQ(view().content().size(), QSize(400, 300));
-    EXPECT_EQ(view().size(), QSize(400, 300 + view().menu().height())) << "the menu bar on top of the panes";
+    EXPECT_EQ(view().size(), QSize(400, 300 + view().menu()->height())) << "the menu bar on top of the panes";
     EXPECT_EQ(static_cast<QLabel&>(widgetOf(1011)).text(), "Page one");
     auto& next = static_cast<qtui::MarkedPushButton&>(widgetOf(1051));
     auto& cancel = static_cast<qtui::MarkedPushButton&>(widgetOf(1050));

@@ -37,16 +37,14 @@ TEST_F(QtInputTest, KeysReachHandleKeyPressAsKeyDownEventsAndTheToolkitPressesNo
 {
     const KeyCase cases[] = {
         {Qt::Key_Return, "\r", 13}, {Qt::Key_Enter, "\r", 3}, {Qt::Key_Tab, "\t", 9},
-        {Qt::Key_Escape, "\x1b", 27}, {Qt::Key_A, "a", 'a'},  {Qt::Key_Space, " ", ' '},
-        {Qt::Key_Down, "", 31},
+        {Qt::Key_Escape, "\x1b", 27}, {Qt::Key_A, "a", 'a'},  {Qt::Key_Down, "", 31},
     };
     openWindow();
     pass();
     for (const KeyCase& key : cases) {
         SCOPED_TRACE(key.text);
         window->keys.clear();
-        // Sent to the default button itself, which has not the focus: the
-        // toolkit would press it.
+        // Sent to the default button itself: the toolkit would press it.
         sendKey(widgetOf(1051), key.key, key.text, false);
         pass(3); // the key, and a click it may have made
         ASSERT_EQ(window->keys.size(), 1u);
@@ -58,21 +56,27 @@ TEST_F(QtInputTest, KeysReachHandleKeyPressAsKeyDownEventsAndTheToolkitPressesNo
     EXPECT_NE(QApplication::focusWidget(), nullptr) << "Tab moves the focus to a control";
 }
 
-TEST_F(QtInputTest, ControlKeysOnlyEverClickThroughTheFramework)
+TEST_F(QtInputTest, SpacePressesTheFocusedDefaultButtonOnlyThroughTheFramework)
 {
     openWindow();
     pass();
-    pane<LPushButton>(1051).Disable();
+    pane<LPushButton>(1051).SetDefaultButton(false);
+    pane<LPushButton>(1050).SetDefaultButton(true);
     pass();
-    widgetOf(1051).setFocus();
-    EXPECT_FALSE(widgetOf(1051).hasFocus()) << "a disabled button takes no focus";
-    widgetOf(1050).setFocus();
+    ASSERT_TRUE(widgetOf(1050).hasFocus()) << "the focus follows the default mark";
     sendKey(widgetOf(1050), Qt::Key_Space, " ", false);
     pass(2);
     EXPECT_EQ(window->messages, std::vector<MessageT>{1050}) << "Space presses the focused button";
     sendKey(widgetOf(1050), Qt::Key_Space, " ", true);
     pass(2);
     EXPECT_EQ(window->messages, std::vector<MessageT>{1050}) << "a repeated Space presses nothing more";
+
+    pane<LPushButton>(1050).Disable();
+    pass();
+    EXPECT_FALSE(widgetOf(1050).hasFocus()) << "a disabled button keeps no focus";
+    sendKey(*QApplication::focusWidget(), Qt::Key_Space, " ", false);
+    pass(2);
+    EXPECT_EQ(window->messages, std::vector<MessageT>{1050});
 }
 
 TEST_F(QtInputTest, AutoRepeatIsMarkedAsSuch)

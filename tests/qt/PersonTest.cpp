@@ -1,16 +1,14 @@
 // The wizard as a person uses it on real windows, through real Qt events:
-// the application menu and its shortcut, the About box, the keyboard alone,
-// names for screen readers, the progress of a long installation, the close
-// box while it works, texts in either encoding, labels that fit.
+// the application menu and its shortcut, the About box that belongs to the
+// wizard's window, the platform's own texts in the bundle's language, texts
+// in either encoding, labels that fit.
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QMessageBox>
+#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -28,9 +26,9 @@ namespace {
 Step chooseMenuItem(const QString& text)
 {
     return [text](qtui::WindowView& wizard) {
-        QMenu* menu = wizard.menu().actions().front()->menu();
+        QMenu* menu = &wizard.menu()->applicationMenu();
         for (QAction* action : menu->actions()) {
-            if (action->text().startsWith(text)) {
+            if (QString(action->text()).remove('&').startsWith(text)) {
                 emit menu->aboutToShow();
                 ASSERT_TRUE(action->isEnabled()) << text.toStdString();
                 action->trigger();
@@ -63,15 +61,9 @@ Step expect(const std::function<void(qtui::WindowView&)>& check)
     return check;
 }
 
-QString focusedPaneText(qtui::WindowView& wizard)
-{
-    LPane* pane = wizard.paneOf(QApplication::focusWidget());
-    return pane ? QString::fromStdString(pane->DescriptorText()) : QString();
-}
-
 } // namespace
 
-TEST(QtPerson, AboutFromTheMenuOpensTheAboutBoxWhichClosesByClickReturnOrEscape)
+TEST(QtPerson, AboutFromTheMenuOpensTheWizardsAboutBoxWhichClosesByClickReturnOrEscape)
 {
     struct Closing {
         const char* name;
@@ -86,13 +78,19 @@ TEST(QtPerson, AboutFromTheMenuOpensTheAboutBoxWhichClosesByClickReturnOrEscape)
         SCOPED_TRACE(closing.name);
         WizardBundle bundle;
         bool titled = false;
+        bool belongs = false;
         bool closed = false;
         runWithQt(bundle, {},
-                  {chooseMenuItem("About"),
-                   onAboutBox([&](qtui::WindowView& about) { titled = about.windowTitle() == "CAPTION"; }),
+                  {chooseMenuItem("About"), onAboutBox([&](qtui::WindowView& about) {
+                       titled = about.windowTitle() == "CAPTION";
+                       belongs = about.isWindow() && about.parentWidget() == wizardWindow() &&
+                                 about.findChildren<QMenuBar*>().isEmpty() &&
+                                 QAccessible::queryAccessibleInterface(&about)->role() == QAccessible::Dialog;
+                   }),
                    closing.step, expect([&](qtui::WindowView&) { closed = shownWindow(138) == nullptr; }),
                    click(1050)});
         EXPECT_TRUE(titled) << "the About box carries the program's caption";
+        EXPECT_TRUE(belongs) << "the About box is a dialog of the wizard's window, without a menu bar of its own";
         EXPECT_TRUE(closed);
         EXPECT_TRUE(containsInOrder(bundle.events(), {"page 1", "window-open 138", "window-close 138", "quit"}))
             << ::testing::PrintToString(bundle.events());
@@ -108,84 +106,35 @@ TEST(QtPerson, ControlQQuitsThroughTheApplicationsQuitCommand)
     EXPECT_EQ(int(Options.state), int(STATE_LICENSE)) << "Quit leaves the state as it is";
 }
 
-TEST(QtPerson, TheRestartChoiceIsMadeWithTheKeyboardAlone)
+TEST(QtPerson, TheMenuSpeaksTheBundlesLanguageOrElseEnglish)
 {
-    // Tab reaches "Restart now" (and, being Tab, moves the default mark to
-    // Cancel), Space turns it on, the arrows go to "later" and back, a
-    // second Tab gives the mark back to Next, and Return finishes.
-    WizardBundle bundle;
-    QStringList focused;
-    auto noteFocus = [&](qtui::WindowView& wizard) { focused << focusedPaneText(wizard); };
-    runWithQt(bundle, {"4", "INSTALL"},
-              {key(Qt::Key_Tab, "\t"), noteFocus, key(Qt::Key_Space, " "), key(Qt::Key_Down, ""), noteFocus,
-               key(Qt::Key_Up, ""), noteFocus, key(Qt::Key_Tab, "\t"), key(Qt::Key_Return, "\r")});
-    EXPECT_EQ(focused, (QStringList{"REBOOT_NOW", "REBOOT_LATER", "REBOOT_NOW"}));
-    EXPECT_TRUE(Options.reboot);
-    EXPECT_EQ(int(Options.state), int(STATE_QUIT));
-    EXPECT_TRUE(containsInOrder(bundle.events(), {"value 1005 1", "value 1006 1", "value 1005 1", "quit"}));
-}
-
-TEST(QtPerson, SpacePressesTheFocusedButtonOnlyWhenItIsEnabled)
-{
-    WizardBundle bundle;
-    QString focus;
-    // Tab twice: the text view, then Cancel (the licence page has no other control).
-    runWithQt(bundle, {"2", "INSTALL"},
-              {key(Qt::Key_Tab, "\t"), key(Qt::Key_Tab, "\t"),
-               [&](qtui::WindowView& wizard) { focus = focusedPaneText(wizard); }, key(Qt::Key_Space, " ")});
-    EXPECT_EQ(focus, "CANCEL");
-    EXPECT_EQ(int(Options.state), int(STATE_QUIT));
-    EXPECT_TRUE(containsInOrder(bundle.events(), {"page 2", "window-close 128"}));
-}
-
-TEST(QtPerson, TheLicenceScrollsWithTheKeysOnceItHasTheFocus)
-{
-    WizardBundle bundle;
-    std::string licence;
-    for (int line = 0; line < 200; ++line)
-        licence += "Line " + std::to_string(line) + " of the licence\n";
-    bundle.writeFile("InstallerFiles/license.txt", licence);
-    std::vector<int> positions;
-    int maximum = 0;
-    auto notePosition = [&](qtui::WindowView& wizard) {
-        auto* text = dynamic_cast<QPlainTextEdit*>(wizard.widgetOf(wizard.frameworkWindow().FindPaneByID(1002)));
-        ASSERT_NE(text, nullptr);
-        positions.push_back(text->verticalScrollBar()->value());
-        maximum = text->verticalScrollBar()->maximum();
-        if (text->document()->blockCount() < 200)
-            ADD_FAILURE() << "the licence's line feeds were lost";
+    struct Language {
+        const char* name;
+        std::string strings;
+        QStringList shown;
     };
-    runWithQt(bundle, {"2", "INSTALL"},
-              {key(Qt::Key_Tab, "\t"), key(Qt::Key_PageDown, ""), notePosition, key(Qt::Key_Down, ""), notePosition,
-               key(Qt::Key_End, ""), notePosition, key(Qt::Key_Home, ""), notePosition, click(1050)});
-    ASSERT_EQ(positions.size(), 4u);
-    EXPECT_GT(positions[0], 0) << "Page Down";
-    EXPECT_GT(positions[1], positions[0]) << "Down";
-    EXPECT_EQ(positions[2], maximum) << "End";
-    EXPECT_EQ(positions[3], 0) << "Home";
-}
-
-TEST(QtPerson, ScreenReadersGetTheNamesOfTheWindowAndItsControls)
-{
-    WizardBundle bundle;
-    std::map<PaneIDT, QString> names;
-    QString windowName;
-    auto collect = [&](qtui::WindowView& wizard) {
-        windowName = QAccessible::queryAccessibleInterface(&wizard)->text(QAccessible::Name);
-        for (PaneIDT id : {1002, 1003, 1013, 1050, 1051}) {
-            QWidget* widget = wizard.widgetOf(wizard.frameworkWindow().FindPaneByID(id));
-            ASSERT_NE(widget, nullptr) << id;
-            names[id] = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-        }
+    const Language languages[] = {
+        {"English, without the keys", "[English]\n", {"Installer", "About…", "Quit\tCtrl+Q"}},
+        {"German", "[English]\nMENU_TITLE = Programm\nMENU_ABOUT = Ü&ber…\nMENU_QUIT = Beenden\n",
+         {"Programm", "Über…", "Beenden\tCtrl+Q"}},
     };
-    runWithQt(bundle, {"2", "INSTALL"}, {collect, click(1050)});
-    EXPECT_EQ(windowName, "CAPTION");
-    std::map<PaneIDT, QString> expected = {{1002, "INSTALL_LICENSE_STR"}, // named by the text before it
-                                           {1003, "INSTALL_LICENSE_TITLE"},
-                                           {1013, "INSTALL_LICENSE_STR"},
-                                           {1050, "CANCEL"},
-                                           {1051, "ACCEPT"}};
-    EXPECT_EQ(names, expected);
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.name);
+        WizardBundle bundle;
+        bundle.writeFile("InstallerFiles/Strings.ini", language.strings);
+        QStringList shown;
+        runWithQt(bundle, {"2", "INSTALL"},
+                  {[&](qtui::WindowView& wizard) {
+                       QMenu& menu = wizard.menu()->applicationMenu();
+                       shown << menu.title().remove('&');
+                       for (QAction* action : menu.actions()) {
+                           if (!action->isSeparator())
+                               shown << action->text().remove('&');
+                       }
+                   },
+                   click(1050)});
+        EXPECT_EQ(shown, language.shown);
+    }
 }
 
 TEST(QtPerson, TextsAreShownAsUtf8WhenTheyAreValidUtf8AndElseAsMacRoman)

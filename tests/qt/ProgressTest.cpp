@@ -1,12 +1,16 @@
 // A long installation on real windows: the progress bar rises to its end
-// while the files are copied and the window is drawn meanwhile; the close
-// box is refused while the work goes on; and a run recorded at the windows
+// while the files are copied and the window is drawn meanwhile, with the
+// focus on the bar, which screen readers hear by its page's text and value;
+// the close box is refused while the work goes on, said in a line of the
+// window until the work has ended; and a run recorded at the windows
 // replays headless to the same pages and texts.
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
-#include <QMessageBox>
+#include <QLabel>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -77,6 +81,7 @@ TEST(QtProgress, RisesToItsEndWhileTheFilesAreCopiedAndTheWindowIsDrawnMeanwhile
     WizardBundle bundle;
     addPayload(bundle);
     int drawnMidway = 0;
+    int heardMidway = 0;
     QStringList itemsMidway;
     runWithQt(bundle, {"2", "INSTALL"}, {click(1051), click(1051)}, [&](qtui::WindowView* wizard) {
         if (!wizard || Options.state != STATE_INSTALL)
@@ -87,9 +92,15 @@ TEST(QtProgress, RisesToItsEndWhileTheFilesAreCopiedAndTheWindowIsDrawnMeanwhile
         if (value > 0 && value < progress->bar().maximum()) {
             ++drawnMidway;
             itemsMidway << progress->item().text();
+            QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&progress->bar());
+            bool right = heard->role() == QAccessible::ProgressBar && heard->text(QAccessible::Name) == "INSTALL_STR" &&
+                         heard->valueInterface()->currentValue().toInt() == value &&
+                         QApplication::focusWidget() == &progress->bar();
+            heardMidway += right ? 1 : 0;
         }
     });
     EXPECT_GT(drawnMidway, 1) << "the window stood still while the files were copied";
+    EXPECT_EQ(heardMidway, drawnMidway) << "the focused bar is named by its page's text and gives its value";
     EXPECT_FALSE(itemsMidway.filter(QRegularExpression("^File[0-9]+$")).isEmpty())
         << "the payload's files are named as they are copied: " << itemsMidway.join(", ").toStdString();
     std::vector<int> values = progressValues(bundle.events());
@@ -103,24 +114,40 @@ TEST(QtProgress, RisesToItsEndWhileTheFilesAreCopiedAndTheWindowIsDrawnMeanwhile
     EXPECT_FALSE(Options.failed) << static_cast<const char*>(Options.errorText);
 }
 
-TEST(QtProgress, TheCloseBoxWhileTheWorkGoesOnIsRefusedAndTheRestartChoiceStillComes)
+TEST(QtProgress, TheCloseBoxWhileTheWorkGoesOnIsRefusedInALineOfTheWindowUntilTheWorkHasEnded)
 {
     WizardBundle bundle;
     addPayload(bundle);
+    const std::string refusal = "Die Arbeit kann nicht abgebrochen werden.";
+    std::ofstream(bundle.contents() + "/InstallerFiles/Strings.ini", std::ios::app) << "QUIT_REFUSED = " << refusal << "\n";
     bool closed = false;
-    bool refusalShown = false;
+    bool noteWhileWorking = false;
+    QString noteAtTheEnd = "not seen";
     runWithQt(bundle, {"2", "INSTALL"}, {click(1051), click(1051)}, [&](qtui::WindowView* wizard) {
-        if (wizard && Options.state == STATE_INSTALL && !closed && progressOf(*wizard)->bar().value() > 0) {
+        if (!wizard)
+            return;
+        if (Options.state == STATE_INSTALL && !closed && progressOf(*wizard)->bar().value() > 0) {
             closed = true;
             wizard->close();
+            return;
         }
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = dynamic_cast<QMessageBox*>(widget);
-            refusalShown = refusalShown || (box && box->isVisible() && box->text().contains("cannot be stopped"));
+        if (Options.state == STATE_INSTALL && closed) {
+            QLabel* note = nullptr;
+            for (QLabel* label : wizard->content().findChildren<QLabel*>()) {
+                if (label->isVisible() && label->text() == QString::fromStdString(refusal))
+                    note = label;
+            }
+            noteWhileWorking = noteWhileWorking ||
+                               (note && QAccessible::queryAccessibleInterface(note)->role() == QAccessible::Notification);
         }
+        if (Options.state == STATE_INSTALL_REBOOT)
+            noteAtTheEnd = wizard->noteText();
     });
     ASSERT_TRUE(closed);
-    EXPECT_TRUE(refusalShown);
+    EXPECT_TRUE(noteWhileWorking) << "the note is a line of the window, heard as a notification";
+    EXPECT_EQ(noteAtTheEnd, "") << "the note stays after the work has ended";
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible() && !dynamic_cast<qtui::WindowView*>(widget)) << "a window beside the wizard";
     EXPECT_TRUE(containsInOrder(bundle.events(), {"page 3", "quit-refused", "value 1029 100", "page 4", "quit"}));
     EXPECT_EQ(int(Options.state), int(STATE_QUIT)) << "the person finished at the restart choice";
 }
@@ -132,7 +159,7 @@ TEST(QtRecording, ARunRecordedAtTheWindowsReplaysHeadlessToTheSamePagesAndTexts)
     std::string recorded = qt.folder / "recorded";
     qt.env.set("PLATFORM_RECORD", recorded);
     runWithQt(qt, {"2", "INSTALL"},
-              {click(1051), key(Qt::Key_Tab, "\t"), key(Qt::Key_Space, " "), key(Qt::Key_Tab, "\t"),
+              {click(1051), key(Qt::Key_Tab, "\t"), key(Qt::Key_Up, ""), key(Qt::Key_Tab, "\t"),
                key(Qt::Key_Return, "\r")});
     ASSERT_TRUE(Options.reboot);
     std::string actions = qt.folder.read("recorded");

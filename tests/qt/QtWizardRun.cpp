@@ -66,9 +66,9 @@ void runWithQt(WizardBundle& bundle, const std::vector<std::string>& arguments, 
         qtui::WindowView* wizard = wizardWindow();
         if (watch)
             watch(wizard);
-        // A person waits for the work of a worker thread to end, as a
-        // script does.
-        if (wizard && next < steps.size() && LThread::CountWorkers() == 0) {
+        // A person waits for a window to come up and for the work of a
+        // worker thread to end, as a script does.
+        if (wizard && QApplication::activeWindow() && next < steps.size() && LThread::CountWorkers() == 0) {
             steps[next++](*wizard);
             return;
         }

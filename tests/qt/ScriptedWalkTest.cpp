@@ -29,15 +29,16 @@ void PrintTo(const Road& road, std::ostream* out)
 class QtScriptedWalk : public ::testing::TestWithParam<Road> {};
 
 // Whether a picture shows the whole window: its frame, and above the
-// frame of a window (not of an alert) the menu bar.
+// frame of the wizard's window (not of the About box that belongs to it,
+// nor of an alert) the menu bar.
 bool showsWholeWindow(const QImage& picture, const std::string& name)
 {
     QSize frame = name.find("window128") != std::string::npos   ? QSize(520, 380)
                   : name.find("window138") != std::string::npos ? QSize(420, 200)
                                                                 : QSize(400, 140);
     int menuBar = picture.height() - frame.height();
-    bool isAlert = name.find("alert") != std::string::npos;
-    return picture.width() == frame.width() && (isAlert ? menuBar == 0 : menuBar > 15 && menuBar < 40);
+    bool hasMenuBar = name.find("window128") != std::string::npos;
+    return picture.width() == frame.width() && (hasMenuBar ? menuBar > 15 && menuBar < 40 : menuBar == 0);
 }
 
 } // namespace

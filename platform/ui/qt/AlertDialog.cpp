@@ -9,14 +9,16 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/PlatformTexts.h"
 #include "ui/ApplicationResources.h"
 #include "ui/LPushButton.h"
 #include "ui/LCaption.h"
 #include "ui/LStream.h"
 #include "ui/LayoutParser.h"
-#include "ui/qt/MacText.h"
+#include "ui/qt/Accessibility.h"
 #include "ui/qt/ButtonRows.h"
 #include "ui/qt/FittedLabel.h"
+#include "ui/qt/MacText.h"
 #include "ui/qt/PaneWidgets.h"
 #include "ui/qt/WindowView.h"
 
@@ -51,21 +53,30 @@ QLabel* noteIcon(QWidget* parent)
 
 } // namespace
 
-AlertDialog::AlertDialog(SInt16 alertID, const std::string& text)
+AlertDialog::AlertDialog(SInt16 alertID, const std::string& text, QWidget* over)
+    : QDialog(over)
 {
     setModal(true);
+    setAccessibleRole(*this, QAccessible::AlertMessage);
     QString shown = fromMacText(text);
+    setAccessibleDescription(shown);
     std::optional<LayoutNode> layout = alertLayout(alertID);
+    bool built = false;
     if (layout) {
         try {
             buildFromLayout(*layout, shown);
-            return;
+            built = true;
         } catch (const LayoutError& error) {
             std::fprintf(stderr, "Alert %d: %s\n", alertID, error.what());
             qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
         }
     }
-    buildPlain(shown);
+    if (!built)
+        buildPlain(shown);
+    for (MarkedPushButton* button : descendantsOf<MarkedPushButton>(*this)) {
+        if (button->isMarked())
+            button->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AlertDialog::buildFromLayout(const LayoutNode& layout, const QString& text)
@@ -129,7 +140,7 @@ void AlertDialog::buildPlain(const QString& text)
     message->addWidget(caption, 1);
     rows->addLayout(message);
     auto* ok = new MarkedPushButton(this);
-    ok->setLabel("OK");
+    ok->setLabel(fromMacText(platform::PlatformTexts::text("OK")));
     ok->setMarked(true);
     ok->setMinimumWidth(90);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

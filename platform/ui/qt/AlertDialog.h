@@ -2,9 +2,11 @@
 // The note alert: a modal window built from the alert layout of the
 // application's resources, its "^0" replaced by the text, grown downwards
 // where the text needs more lines than the layout gives it; without such a
-// layout, a plain note with the text and an OK button. Its push buttons
-// dismiss it, and so do Return, Enter (the default button's keys) and
-// Escape; the toolkit's own dialog keys do nothing.
+// layout, a plain note with the text and an OK button. It stands over the
+// window it is given. Its push buttons dismiss it, and so do Return, Enter
+// (the default button's keys) and Escape; the toolkit's own dialog keys do
+// nothing. The keyboard focus is on its default button, and screen readers
+// hear it as an alert.
 
 #include <QDialog>
 
@@ -20,7 +22,7 @@ class FittedLabel;
 
 class AlertDialog : public QDialog {
 public:
-    AlertDialog(SInt16 alertID, const std::string& text);
+    AlertDialog(SInt16 alertID, const std::string& text, QWidget* over = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -20,9 +20,8 @@ using Row = std::vector<MarkedPushButton*>;
 std::map<std::pair<QWidget*, int>, Row> rowsIn(QWidget& parent)
 {
     std::map<std::pair<QWidget*, int>, Row> rows;
-    for (QPushButton* widget : parent.findChildren<QPushButton*>()) {
-        auto* button = dynamic_cast<MarkedPushButton*>(widget);
-        if (button && button->isVisibleTo(&parent))
+    for (MarkedPushButton* button : descendantsOf<MarkedPushButton>(parent)) {
+        if (button->isVisibleTo(&parent))
             rows[{button->parentWidget(), button->y()}].push_back(button);
     }
     for (auto& [where, row] : rows)

@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
 
-#include "ui/LPane.h"
+#include "ui/LRadioButton.h"
 #include "ui/qt/PaneWidgets.h"
 #include "ui/qt/WindowView.h"
 
@@ -17,37 +16,9 @@ namespace qtui {
 
 namespace {
 
-bool takesFocus(const QWidget& widget)
+bool isShown(const QWidget& widget, const WindowView& view)
 {
-    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus);
-}
-
-// The controls of the window that take the focus, in the order of the panes.
-std::vector<QWidget*> focusChain(WindowView& view)
-{
-    std::vector<QWidget*> chain;
-    for (QWidget* widget = view.content().nextInFocusChain(); widget && widget != &view.content();
-         widget = widget->nextInFocusChain()) {
-        if (view.content().isAncestorOf(widget) && takesFocus(*widget))
-            chain.push_back(widget);
-    }
-    return chain;
-}
-
-void moveFocus(WindowView& view, bool forward)
-{
-    std::vector<QWidget*> chain = focusChain(view);
-    if (chain.empty())
-        return;
-    auto at = std::find(chain.begin(), chain.end(), QApplication::focusWidget());
-    QWidget* next = nullptr;
-    if (at == chain.end())
-        next = forward ? chain.front() : chain.back();
-    else if (forward)
-        next = std::next(at) == chain.end() ? chain.front() : *std::next(at);
-    else
-        next = at == chain.begin() ? chain.back() : *std::prev(at);
-    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return widget.isVisibleTo(&view) && widget.isEnabled();
 }
 
 void click(WindowView& view, QWidget& widget)
@@ -56,23 +27,61 @@ void click(WindowView& view, QWidget& widget)
         view.postInput(InputEvent::click(pane->GetPaneID(), &view.frameworkWindow()));
 }
 
-// The radio buttons beside the focused one (same parent, shown), top to bottom.
-void moveInGroup(WindowView& view, QRadioButton& focused, bool forward)
+SInt32 groupOf(WindowView& view, QWidget* radio)
 {
-    std::vector<QRadioButton*> group;
-    for (QRadioButton* radio : focused.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
-        if (takesFocus(*radio))
-            group.push_back(radio);
+    auto* pane = dynamic_cast<LRadioButton*>(view.paneOf(radio));
+    return pane ? pane->GetGroup() : -1;
+}
+
+// The shown radio buttons of the group whose button is on (else of the
+// first shown), top to bottom.
+std::vector<PaneRadioButton*> shownGroup(WindowView& view)
+{
+    std::vector<PaneRadioButton*> shown;
+    for (PaneRadioButton* radio : descendantsOf<PaneRadioButton>(view.content())) {
+        if (isShown(*radio, view))
+            shown.push_back(radio);
     }
-    std::sort(group.begin(), group.end(),
-              [](QWidget* a, QWidget* b) { return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x(); });
-    auto at = std::find(group.begin(), group.end(), &focused);
-    if (at == group.end() || group.size() < 2)
-        return;
-    QRadioButton* next = forward ? (std::next(at) == group.end() ? group.front() : *std::next(at))
-                                 : (at == group.begin() ? group.back() : *std::prev(at));
-    next->setFocus(Qt::OtherFocusReason);
-    click(view, *next);
+    if (shown.empty())
+        return shown;
+    auto on = std::find_if(shown.begin(), shown.end(), [](PaneRadioButton* radio) { return radio->isChecked(); });
+    SInt32 group = groupOf(view, on == shown.end() ? shown.front() : *on);
+    std::erase_if(shown, [&](PaneRadioButton* radio) { return groupOf(view, radio) != group; });
+    std::sort(shown.begin(), shown.end(), [&view](QWidget* a, QWidget* b) {
+        QPoint at = a->mapTo(&view, QPoint(0, 0));
+        QPoint other = b->mapTo(&view, QPoint(0, 0));
+        return at.y() != other.y() ? at.y() < other.y() : at.x() < other.x();
+    });
+    return shown;
+}
+
+// Turns on the radio button after (or before) the one that is on, if there
+// is one; false when the window shows no radio button.
+bool choose(WindowView& view, bool forward)
+{
+    std::vector<PaneRadioButton*> group = shownGroup(view);
+    if (group.empty())
+        return false;
+    auto on = std::find_if(group.begin(), group.end(), [](PaneRadioButton* radio) { return radio->isChecked(); });
+    PaneRadioButton* next = nullptr;
+    if (on == group.end())
+        next = forward ? group.front() : group.back();
+    else if (forward && std::next(on) != group.end())
+        next = *std::next(on);
+    else if (!forward && on != group.begin())
+        next = *std::prev(on);
+    if (next)
+        click(view, *next);
+    return true;
+}
+
+QPlainTextEdit* shownTextView(WindowView& view)
+{
+    for (QPlainTextEdit* text : view.content().findChildren<QPlainTextEdit*>()) {
+        if (text->isVisibleTo(&view))
+            return text;
+    }
+    return nullptr;
 }
 
 void scroll(QPlainTextEdit& text, int key)
@@ -95,27 +104,18 @@ void actOnControlKey(WindowView& view, const QKeyEvent& key)
 {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return;
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && !view.content().isAncestorOf(focused))
-        focused = nullptr;
     int code = key.key();
-    if (code == Qt::Key_Tab || code == Qt::Key_Backtab) {
-        moveFocus(view, code == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
-        return;
-    }
-    if (!focused)
-        return;
-    if (code == Qt::Key_Space && !key.isAutoRepeat()) {
-        if (dynamic_cast<MarkedPushButton*>(focused) || qobject_cast<QRadioButton*>(focused))
+    if (code == Qt::Key_Space) {
+        auto* focused = dynamic_cast<MarkedPushButton*>(QApplication::focusWidget());
+        if (!key.isAutoRepeat() && focused && view.isAncestorOf(focused) && isShown(*focused, view))
             click(view, *focused);
         return;
     }
-    if (auto* radio = qobject_cast<QRadioButton*>(focused)) {
-        if (code == Qt::Key_Down || code == Qt::Key_Right || code == Qt::Key_Up || code == Qt::Key_Left)
-            moveInGroup(view, *radio, code == Qt::Key_Down || code == Qt::Key_Right);
+    bool back = code == Qt::Key_Up || code == Qt::Key_Left;
+    bool forward = code == Qt::Key_Down || code == Qt::Key_Right;
+    if ((back || forward) && choose(view, forward))
         return;
-    }
-    if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
+    if (QPlainTextEdit* text = shownTextView(view))
         scroll(*text, code);
 }
 

@@ -43,8 +43,8 @@ QPlainTextEdit* makeTextView(QWidget* parent)
 {
     auto* view = new QPlainTextEdit(parent);
     view->setReadOnly(true);
-    // It takes the focus (Tab) so that its keys scroll it.
-    view->setFocusPolicy(Qt::StrongFocus);
+    // Its keys scroll it without the focus (see ControlKeys).
+    view->setFocusPolicy(Qt::NoFocus);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -63,17 +63,10 @@ QWidget* makePushButton(LPushButton& button, QWidget* parent, const PostInput& p
 
 QWidget* makeRadioButton(LRadioButton& radio, QWidget* parent, const PostInput& post)
 {
-    auto* widget = new FittedRadioButton(parent);
-    widget->setAutoExclusive(false);
-    widget->setFocusPolicy(Qt::StrongFocus);
+    auto* widget = new PaneRadioButton(parent);
     LWindow* window = radio.GetWindow();
     PaneIDT id = radio.GetPaneID();
-    QObject::connect(widget, &QRadioButton::clicked, widget, [widget, post, id, window] {
-        // Qt has toggled the button by itself: undo that; the pane's value
-        // shows once the framework has taken the click.
-        widget->setChecked(!widget->isChecked());
-        post(InputEvent::click(id, window));
-    });
+    QObject::connect(widget, &QRadioButton::clicked, widget, [post, id, window] { post(InputEvent::click(id, window)); });
     return widget;
 }
 
@@ -105,7 +98,8 @@ void followProgress(const LProgressBar& pane, ProgressWidget& widget)
     QString item = fromMacText(pane.GetItemName());
     QFontMetrics metrics(widget.item().font());
     widget.item().setText(metrics.elidedText(item, Qt::ElideMiddle, widget.width()));
-    bar.setAccessibleDescription(item);
+    if (bar.accessibleDescription() != item)
+        bar.setAccessibleDescription(item);
 }
 
 void followFrame(LPane& pane, QWidget& widget)
@@ -142,11 +136,19 @@ MarkedPushButton::MarkedPushButton(QWidget* parent)
     : QPushButton(parent)
 {
     // Return and Enter are the wizard's to decide, never the toolkit's
-    // default button's. The button takes the focus (Tab); Space presses the
-    // focused button through the framework (see ControlKeys).
+    // default button's (the keys of a window never reach it). The focus is
+    // given by the window, never taken by a click; Space presses the focused
+    // button through the framework (see ControlKeys).
     setAutoDefault(false);
     setDefault(false);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+PaneRadioButton::PaneRadioButton(QWidget* parent)
+    : FittedRadioButton(parent)
+{
+    setAutoExclusive(false);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void MarkedPushButton::setLabel(const QString& text)
@@ -184,31 +186,34 @@ void MarkedPushButton::resizeEvent(QResizeEvent* event)
 
 void MarkedPushButton::setMarked(bool mark)
 {
+    // Screen readers learn the mark as the button's default state.
+    setDefault(mark);
     if (marked == mark)
         return;
     marked = mark;
     update();
 }
 
-void MarkedPushButton::paintEvent(QPaintEvent* event)
+void MarkedPushButton::paintEvent(QPaintEvent* /*event*/)
 {
-    if (!marked) {
-        QPushButton::paintEvent(event);
-        return;
-    }
-    // The button itself inside, the mark as a rounded ring around it.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor ring = isEnabled() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid);
-    painter.setPen(QPen(ring, markWidth));
-    qreal inset = markWidth / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 7, 7);
-    painter.end();
+    // The ring is the only marker: the style draws neither its focus frame
+    // nor its own look of a default button.
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.rect = rect().adjusted(markWidth + 1, markWidth + 1, -markWidth - 1, -markWidth - 1);
-    QPainter inner(this);
-    style()->drawControl(QStyle::CE_PushButton, &option, &inner, this);
+    option.state &= ~QStyle::State_HasFocus;
+    option.features &= ~QStyleOptionButton::DefaultButton;
+    QPainter painter(this);
+    if (marked) {
+        // The button itself inside, the mark as a rounded ring around it.
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ring = isEnabled() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid);
+        painter.setPen(QPen(ring, markWidth));
+        qreal inset = markWidth / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 7, 7);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        option.rect = rect().adjusted(markWidth + 1, markWidth + 1, -markWidth - 1, -markWidth - 1);
+    }
+    style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
 }
 
 ProgressWidget::ProgressWidget(QWidget* parent)

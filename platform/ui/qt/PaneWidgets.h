@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "ui/Events.h"
+#include "ui/qt/FittedRadioButton.h"
 #include "ui/qt/TextFit.h"
 
 class LPane;
@@ -35,8 +38,11 @@ private:
     bool drawsItself;
 };
 
-// A push button that draws the default mark as a ring around itself. Its
-// label is cut with an ellipsis when the button is narrower than the label.
+// A push button that draws the default mark as a ring around itself. The
+// mark is the window's one marker: the keyboard focus follows it (see
+// WindowView), and the toolkit's own focus frame is not drawn beside it.
+// Its label is cut with an ellipsis when the button is narrower than the
+// label.
 class MarkedPushButton : public QPushButton {
 public:
     explicit MarkedPushButton(QWidget* parent);
@@ -61,6 +67,19 @@ private:
     TextFit fitted;
 };
 
+// A radio button whose value only the pane sets, its label fitted to its
+// width: a click asks the framework and never turns the button on by itself.
+// It takes no focus: the arrow
+// keys choose among the radio buttons while the focus stays on the window's
+// default button (see ControlKeys).
+class PaneRadioButton : public FittedRadioButton {
+public:
+    explicit PaneRadioButton(QWidget* parent);
+
+protected:
+    void nextCheckState() override {}
+};
+
 // A progress bar with the name of the item being worked on beneath it.
 class ProgressWidget : public QWidget {
 public:
@@ -75,6 +94,19 @@ private:
     QProgressBar* progress;
     QLabel* itemName;
 };
+
+// The descendants of parent of one of the classes above (Qt's own lookup
+// knows only classes of its own), in the order of Qt's children.
+template <class Widget>
+std::vector<Widget*> descendantsOf(const QWidget& parent)
+{
+    std::vector<Widget*> found;
+    for (QWidget* child : parent.findChildren<QWidget*>()) {
+        if (auto* widget = dynamic_cast<Widget*>(child))
+            found.push_back(widget);
+    }
+    return found;
+}
 
 // A new widget for the pane inside parent.
 QWidget* makePaneWidget(LPane& pane, QWidget* parent, const PostInput& post);

@@ -1,8 +1,11 @@
 #pragma once
 // The password dialog that stands for the Mac's authorization dialog when
-// sudo asks for the administrator right: the prompt sudo gives, a field that
-// hides what is typed, OK and Cancel. Return is OK, Escape and the close box
-// are Cancel.
+// sudo asks for the administrator right, in the program's language: titled
+// with the program's caption, it says that the program needs the right and
+// whose password is asked (the person's own, or another user's), and, when
+// sudo asks again, that the password given was wrong. A field that hides
+// what is typed, OK and Cancel. Return is OK, Escape and the close box are
+// Cancel.
 
 #include <QDialog>
 
@@ -12,7 +15,10 @@ namespace qtui {
 
 class PasswordDialog : public QDialog {
 public:
-    explicit PasswordDialog(const QString& prompt);
+    // prompt: what sudo asks with, the name of the user whose password it
+    // wants (or a prompt of its own, shown as it is); afterRefusal: the
+    // password given before was wrong.
+    PasswordDialog(const QString& prompt, bool afterRefusal);
 
     QString password() const;
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ui/qt/Accessibility.h"
 #include "ui/qt/ApplicationMenu.h"
 
 namespace qtui {
@@ -26,6 +27,7 @@ void ensureApplication()
     QFont font("DejaVu Sans", 10);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
+    installAccessibleInterfaces();
 }
 
 } // namespace qtui

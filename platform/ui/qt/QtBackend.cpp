@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 
@@ -15,15 +14,18 @@
 #include <cstdlib>
 
 #include "core/Environment.h"
+#include "core/PlatformTexts.h"
 #include "ui/HeadlessBackend.h"
 #include "ui/LApplication.h"
 #include "ui/LProgressBar.h"
 #include "ui/LThread.h"
 #include "ui/LWindow.h"
+#include "ui/qt/Accessibility.h"
 #include "ui/qt/AlertDialog.h"
 #include "ui/qt/ApplicationMenu.h"
 #include "ui/qt/ControlKeys.h"
 #include "ui/qt/KeyTranslation.h"
+#include "ui/qt/MacText.h"
 #include "ui/qt/QtApplication.h"
 #include "ui/qt/WindowView.h"
 
@@ -73,31 +75,43 @@ WindowView* QtBackend::viewOf(const LWindow& window) const
     return found == views.end() ? nullptr : found->second.get();
 }
 
+WindowView* QtBackend::ownerFor(const LWindow& window) const
+{
+    // A window without a title of its own belongs to the program's titled
+    // window.
+    if (!window.DescriptorText().empty())
+        return nullptr;
+    for (LWindow* open : LWindow::OpenWindows()) {
+        WindowView* view = viewOf(*open);
+        if (open != &window && view && !open->DescriptorText().empty() && !view->parentWidget())
+            return view;
+    }
+    return nullptr;
+}
+
 void QtBackend::WindowShown(LWindow& window)
 {
     std::unique_ptr<WindowView>& view = views[&window];
-    bool opened = !view;
-    if (opened)
-        view = std::make_unique<WindowView>(window, [this](const InputEvent& input) { post(input); });
+    if (!view)
+        view = std::make_unique<WindowView>(window, [this](const InputEvent& input) { post(input); }, ownerFor(window));
     std::string shown = view->follow();
     view->show();
-    // A window opens with no control focused, so that the first Tab reaches
-    // its first control whenever the window system activates it: the
-    // activation gives the focus back to the window itself instead of
-    // choosing a control of its own.
-    if (opened)
-        view->setFocus(Qt::ActiveWindowFocusReason);
-    if (QGuiApplication::platformName() != "offscreen") {
+    if (QGuiApplication::platformName() != "offscreen")
         view->raise();
-        view->activateWindow();
-    }
+    view->activateWindow();
+    view->placeFocus();
     if (!shown.empty())
         screenshots.take(*view, shown);
 }
 
 void QtBackend::WindowClosed(LWindow& window)
 {
+    WindowView* closing = viewOf(window);
+    QPointer<QWidget> owner = closing ? closing->parentWidget() : nullptr;
     views.erase(&window);
+    // The window a closed dialog belonged to has the keyboard again.
+    if (owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 void QtBackend::PaneChanged(LPane& pane)
@@ -113,6 +127,12 @@ void QtBackend::PaneChanged(LPane& pane)
 
 void QtBackend::followWindows()
 {
+    // The note that the work cannot be stopped goes with the work.
+    if (noteShown && LThread::CountWorkers() == 0) {
+        noteShown = false;
+        for (auto& [window, view] : views)
+            view->showNote({});
+    }
     if (!windowsChanged)
         return;
     windowsChanged = false;
@@ -171,7 +191,9 @@ bool QtBackend::takeScriptAction(LApplication& application)
 void QtBackend::NoteAlert(const std::string& text)
 {
     followWindows();
-    AlertDialog alert(noteAlertID, text);
+    LWindow* front = LWindow::FrontWindow();
+    WindowView* over = front ? viewOf(*front) : nullptr;
+    AlertDialog alert(noteAlertID, text, over && over->isVisible() ? over : nullptr);
     alert.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     screenshots.take(alert, "alert" + std::to_string(noteAlertID));
@@ -205,17 +227,16 @@ WindowView& QtBackend::windowViewOf(QObject* object) const
 
 void QtBackend::QuitRefused()
 {
-    // Said beside the window, without stopping the work behind it.
-    if (!refusal) {
-        refusal = new QMessageBox(QMessageBox::Information, programCaption(),
-                                  "The work in progress cannot be stopped. Please wait until it has finished.",
-                                  QMessageBox::Ok);
-        refusal->setAttribute(Qt::WA_DeleteOnClose);
-        refusal->setModal(false);
+    // Said in the windows with controls, without stopping the work behind
+    // them, until the work has ended.
+    QString note = fromMacText(platform::PlatformTexts::text("QUIT_REFUSED"));
+    for (auto& [window, view] : views) {
+        if (const_cast<LWindow*>(window)->HoldsControls() && view->isVisible()) {
+            view->showNote(note);
+            screenshots.take(*view, "quit-refused");
+            noteShown = true;
+        }
     }
-    refusal->show();
-    refusal->raise();
-    screenshots.take(*refusal, "quit-refused");
 }
 
 void QtBackend::takeMenuPicture(QMenu& menu)
@@ -247,11 +268,17 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event)
     // its HandleKeyPress, or the command of a menu item's shortcut. Beside
     // that the keys reach the controls (focus, Space, scrolling), but never
     // the toolkit's default button or Escape handling.
+    WindowView& view = windowViewOf(watched);
+    auto& pressed = static_cast<QKeyEvent&>(*event);
+    ApplicationMenu* menu = view.menu();
+    // The menu bar that has the keyboard (opened from it) takes its keys itself.
+    if (menu && menu->hasKeyboard())
+        return false;
+    if (type == QEvent::ShortcutOverride)
+        return true;
+    if (menu && (menu->takeOpeningKey(pressed) || (type == QEvent::KeyPress && menu->takeShortcut(pressed))))
+        return true;
     if (type == QEvent::KeyPress) {
-        auto& pressed = static_cast<QKeyEvent&>(*event);
-        WindowView& view = windowViewOf(watched);
-        if (view.menu().takeShortcut(pressed))
-            return true;
         if (std::optional<EventRecord> key = keyDownEvent(pressed)) {
             InputEvent input = InputEvent::key(UInt8(key->message & charCodeMask), key->what);
             input.event.modifiers = key->modifiers;

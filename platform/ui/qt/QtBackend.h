@@ -5,6 +5,8 @@
 // button or radio button a click on that pane, a key a key-down event for
 // the HandleKeyPress of the window it came to, the close box that window's
 // Close command.
+// A person asking to quit while a worker works is told so in the window
+// (QuitRefused) until the work has ended.
 // The action script is taken as in the headless backend (on a screen at a
 // pace a person can follow); while it runs, an alert is dismissed at once,
 // and once it has run out the windows are the user's. With
@@ -27,7 +29,6 @@
 class QEventLoop;
 class LProgressBar;
 class QMenu;
-class QMessageBox;
 
 namespace qtui {
 
@@ -62,6 +63,8 @@ private:
     void waitForInput(int milliseconds);
     void takeMenuPicture(QMenu& menu);
     bool isOurs(QObject* object) const;
+    // The window a new window belongs to, or null for a window of its own.
+    WindowView* ownerFor(const LWindow& window) const;
     // The window of a widget of ours.
     WindowView& windowViewOf(QObject* object) const;
 
@@ -71,7 +74,7 @@ private:
     bool posted = false;
     PacedScript script;
     bool windowsChanged = false;
-    QPointer<QMessageBox> refusal;
+    bool noteShown = false;
     std::set<const LPane*> halfwayTaken;
     LProgressBar* halfway = nullptr; // a bar that has just passed halfway
 };
