@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "builder/InfoPlist.h"
+#include "builder/ProgramCopy.h"
 #include "files/AppleDouble.h"
 
 namespace fs = std::filesystem;
@@ -42,15 +43,16 @@ std::string readFile(const fs::path& path)
     return bytes;
 }
 
-void copyProgram(const fs::path& program, const fs::path& target)
+// The Mac OS 9 program is the Mac OS X one under a second name: one file,
+// where the file system allows, else a copy.
+void linkClassicProgram(const fs::path& program, const fs::path& classic)
 {
     std::error_code error;
-    fs::copy_file(program, target, error);
-    if (!error)
-        fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec, error);
+    fs::create_hard_link(program, classic, error);
     if (error)
-        throw BuildFailure("cannot copy " + program.string() + " to " + target.string() + ": " + error.message());
+        fs::copy_file(program, classic, error);
+    if (error)
+        throw BuildFailure("cannot copy " + program.string() + " to " + classic.string() + ": " + error.message());
 }
 
 // The fork lies where the emulated Mac keeps it on a host file system: in the
@@ -90,9 +92,10 @@ void build(const CheckedSources& sources, const ProgramParts& parts, const fs::p
     writeFile(contents / "Resources" / "Uninstall.icns",
               sources.icon.empty() ? readFile(resources / "Uninstall.icns") : sources.icon);
 
-    copyProgram(parts.program, contents / "MacOS" / "Installer");
+    fs::path program = contents / "MacOS" / "Installer";
+    placeProgram(parts.program, program, parts.keepSymbols);
     fs::path classic = contents / "MacOSClassic" / "Installer";
-    copyProgram(parts.program, classic);
+    linkClassicProgram(program, classic);
     giveResourceFork(classic, layouts);
 
     fs::path installerFiles = contents / "InstallerFiles";
