@@ -107,7 +107,7 @@ std::string EmulatedMac::commandLine(const std::string& program, const std::vect
     command += quoted(program);
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
-    return command + " >/dev/null 2>" + quoted(folder / "stderr");
+    return command + " >" + quoted(folder / "stdout") + " 2>" + quoted(folder / "stderr");
 }
 
 std::string EmulatedMac::errors() const
