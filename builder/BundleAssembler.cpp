@@ -12,7 +12,7 @@
 
 #include "builder/InfoPlist.h"
 #include "builder/ProgramCopy.h"
-#include "files/AppleDouble.h"
+#include "files/metadata/AppleDouble.h"
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,20 @@
 function(dsl_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$|/qt/")
+  dsl_static_library(${name} "${sources}" ${ARGN})
+endfunction()
+
+# dsl_room(NAME DIR [DEPS...]): a static library of the .cpp files directly
+# in DIR, for a folder whose subfolders are libraries of their own: rooms of
+# one layer, each linked only to the rooms beneath it.
+function(dsl_room name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  dsl_static_library(${name} "${sources}" ${ARGN})
+endfunction()
+
+# dsl_static_library(NAME "SOURCES" [DEPS...]): the library itself (of an
+# empty source where SOURCES is empty).
+function(dsl_static_library name sources)
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -15,9 +29,17 @@ function(dsl_library name dir)
   endif()
 endfunction()
 
-# dsl_link(TARGET LIBS...): link the given libraries as one group.
+# dsl_link(TARGET LIBS...): link the given libraries as one group; the file
+# layer's rooms (DSL_FILES_ROOMS) join it with platform_files.
 function(dsl_link target)
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${ARGN}>")
+  set(libs)
+  foreach(lib ${ARGN})
+    list(APPEND libs ${lib})
+    if(lib STREQUAL "platform_files")
+      list(APPEND libs ${DSL_FILES_ROOMS})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 

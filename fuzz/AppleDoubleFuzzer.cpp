@@ -13,12 +13,12 @@
 #include <filesystem>
 
 #include "FuzzTarget.h"
-#include "files/AppleDouble.h"
+#include "files/metadata/AppleDouble.h"
 #include "files/Files.h"
-#include "files/FinderInfo.h"
-#include "files/MacMetadata.h"
+#include "files/metadata/FinderInfo.h"
+#include "files/metadata/MacMetadata.h"
 #include "files/MoreFiles.h"
-#include "files/ResourceFork.h"
+#include "files/metadata/ResourceFork.h"
 #include "files/Resources.h"
 
 using platform::AppleDouble;

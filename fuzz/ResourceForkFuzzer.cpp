@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "FuzzTarget.h"
-#include "files/ResourceFork.h"
+#include "files/metadata/ResourceFork.h"
 #include "files/Resources.h"
 
 namespace {

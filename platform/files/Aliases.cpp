@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/MacMemory.h"
-#include "files/ItemLocator.h"
-#include "files/MacNames.h"
-#include "files/VolumeTable.h"
+#include "files/host/ItemLocator.h"
+#include "files/host/MacNames.h"
+#include "files/host/VolumeTable.h"
 
 using namespace platform;
 

@@ -1,15 +1,16 @@
 // Catalog information: PBGetCatInfoSync and PBSetCatInfoSync.
 
-#include "files/ItemAttributes.h"
-#include "files/FinderInfo.h"
-#include "files/FolderListing.h"
-#include "files/ItemLocator.h"
-#include "files/MacDates.h"
-#include "files/MacMetadata.h"
-#include "files/MacNames.h"
-#include "files/RecentCatalogItem.h"
-#include "files/VolumeTable.h"
-#include "files/HostErrors.h"
+#include "files/Files.h"
+#include "files/metadata/ItemAttributes.h"
+#include "files/metadata/FinderInfo.h"
+#include "files/host/FolderListing.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacDates.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/MacNames.h"
+#include "files/metadata/RecentCatalogItem.h"
+#include "files/host/VolumeTable.h"
+#include "files/host/HostErrors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -7,11 +7,11 @@
 #include <cerrno>
 
 #include "files/Files.h"
-#include "files/HostErrors.h"
-#include "files/ItemLocator.h"
-#include "files/MacMetadata.h"
+#include "files/host/HostErrors.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacMetadata.h"
 #include "files/OpenForkTable.h"
-#include "files/RegularFiles.h"
+#include "files/host/RegularFiles.h"
 
 using namespace platform;
 

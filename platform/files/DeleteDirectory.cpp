@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "files/FileActivity.h"
-#include "files/HostErrors.h"
-#include "files/ItemLocator.h"
-#include "files/MacMetadata.h"
-#include "files/MacNames.h"
+#include "files/host/HostErrors.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/MacNames.h"
 #include "files/MoreFiles.h"
 
 using namespace platform;

@@ -5,13 +5,13 @@
 #include <sys/statvfs.h>
 
 #include "files/FileActivity.h"
-#include "files/FileCopier.h"
-#include "files/ItemLocator.h"
-#include "files/MacMetadata.h"
-#include "files/MacNames.h"
+#include "files/copy/FileCopier.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/MacNames.h"
 #include "files/MoreFiles.h"
-#include "files/RecentCatalogItem.h"
-#include "files/VolumeTable.h"
+#include "files/metadata/RecentCatalogItem.h"
+#include "files/host/VolumeTable.h"
 
 using namespace platform;
 

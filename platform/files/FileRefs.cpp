@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "files/Files.h"
-#include "files/HostErrors.h"
-#include "files/ItemLocator.h"
-#include "files/MacNames.h"
-#include "files/VolumeTable.h"
+#include "files/host/HostErrors.h"
+#include "files/host/ItemLocator.h"
+#include "files/host/MacNames.h"
+#include "files/host/VolumeTable.h"
 
 using namespace platform;
 

@@ -11,13 +11,13 @@
 
 #include "files/FileActivity.h"
 #include "files/Files.h"
-#include "files/FinderInfo.h"
-#include "files/HostErrors.h"
-#include "files/ItemLocator.h"
-#include "files/MacMetadata.h"
-#include "files/MacNames.h"
-#include "files/PartialItems.h"
-#include "files/VolumeTable.h"
+#include "files/metadata/FinderInfo.h"
+#include "files/host/HostErrors.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/MacNames.h"
+#include "files/metadata/PartialItems.h"
+#include "files/host/VolumeTable.h"
 
 using namespace platform;
 

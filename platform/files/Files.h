@@ -14,8 +14,8 @@
 #include <string>
 
 #include "core/MacTypes.h"
-
-enum : long { fsRtParID = 1, fsRtDirID = 2 };
+#include "files/host/DirectoryIDs.h"
+#include "files/metadata/FinderRecords.h"
 
 enum : SInt8 { fsCurPerm = 0, fsRdPerm = 1, fsWrPerm = 2, fsRdWrPerm = 3 };
 enum : SInt16 { fsAtMark = 0, fsFromStart = 1, fsFromLEOF = 2, fsFromMark = 3 };
@@ -38,39 +38,6 @@ struct FSRef {
     SInt16 vRefNum;
     long parID;
     Str255 name;
-};
-
-struct FInfo {
-    OSType fdType;
-    OSType fdCreator;
-    UInt16 fdFlags;
-    Point fdLocation;
-    SInt16 fdFldr;
-};
-
-struct FXInfo {
-    SInt16 fdIconID;
-    SInt16 fdReserved[3];
-    SInt8 fdScript;
-    SInt8 fdXFlags;
-    SInt16 fdComment;
-    SInt32 fdPutAway;
-};
-
-struct DInfo {
-    Rect frRect;
-    UInt16 frFlags;
-    Point frLocation;
-    SInt16 frView;
-};
-
-struct DXInfo {
-    Point frScroll;
-    SInt32 frOpenChain;
-    SInt8 frScript;
-    SInt8 frXFlags;
-    SInt16 frComment;
-    SInt32 frPutAway;
 };
 
 // Catalog information of one item, by name (ioFDirIndex 0), by index

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "core/Environment.h"
-#include "files/HostErrors.h"
-#include "files/ItemLocator.h"
-#include "files/VolumeTable.h"
+#include "files/host/HostErrors.h"
+#include "files/host/ItemLocator.h"
+#include "files/host/VolumeTable.h"
 
 using namespace platform;
 

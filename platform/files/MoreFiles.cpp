@@ -7,13 +7,13 @@
 
 #include <cerrno>
 
-#include "files/HostErrors.h"
-#include "files/ItemAttributes.h"
-#include "files/ItemLocator.h"
-#include "files/MacDates.h"
-#include "files/MacMetadata.h"
-#include "files/MacNames.h"
-#include "files/VolumeTable.h"
+#include "files/host/HostErrors.h"
+#include "files/metadata/ItemAttributes.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacDates.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/MacNames.h"
+#include "files/host/VolumeTable.h"
 
 using namespace platform;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/MacTypes.h"
-#include "files/ResourceFork.h"
+#include "files/metadata/ResourceFork.h"
 
 namespace platform {
 

@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/HostErrors.h"
-#include "files/ItemLocator.h"
-#include "files/MacMetadata.h"
-#include "files/MacNames.h"
+#include "files/host/HostErrors.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/MacNames.h"
 #include "files/OpenResourceFiles.h"
-#include "files/RegularFiles.h"
-#include "files/ResourceFork.h"
+#include "files/host/RegularFiles.h"
+#include "files/metadata/ResourceFork.h"
 #include "files/Resources.h"
 
 using namespace platform;

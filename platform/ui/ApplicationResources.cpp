@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/MacMetadata.h"
+#include "files/metadata/MacMetadata.h"
 #include "process/Processes.h"
 #include "ui/LayoutParser.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "files/AppleDouble.h"
+#include "files/metadata/AppleDouble.h"
 #include "support/AppleDoubleFiles.h"
 
 using platform::AppleDouble;

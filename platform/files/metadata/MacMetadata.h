@@ -18,13 +18,12 @@
 #include <string>
 
 #include "core/MacTypes.h"
-#include "files/AppleDouble.h"
-#include "files/ItemLocator.h"
+#include "files/metadata/AppleDouble.h"
+#include "files/host/ItemLocator.h"
+#include "files/host/MacNames.h"
 
 namespace platform {
 
-bool isMetadataName(const std::string& diskName);
-std::string metadataNameOf(const std::string& diskName);
 // Whether the file of that name in the folder is metadata: a regular file
 // that begins as an AppleDouble file does. A file of another kind under such
 // a name is someone's own and is not removed with metadata.

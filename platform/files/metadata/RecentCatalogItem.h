@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/MacTypes.h"
-#include "files/ItemLocator.h"
-#include "files/MacMetadata.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacMetadata.h"
 
 namespace platform {
 

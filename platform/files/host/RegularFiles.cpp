@@ -1,4 +1,4 @@
-#include "files/RegularFiles.h"
+#include "files/host/RegularFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "files/HostErrors.h"
+#include "files/host/HostErrors.h"
 
 namespace platform {
 

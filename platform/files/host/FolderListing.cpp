@@ -1,4 +1,4 @@
-#include "files/FolderListing.h"
+#include "files/host/FolderListing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "files/HostErrors.h"
-#include "files/MacMetadata.h"
+#include "files/host/HostErrors.h"
+#include "files/host/MacNames.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "files/ItemAttributes.h"
+#include "files/metadata/ItemAttributes.h"
 
-#include "files/HostErrors.h"
-#include "files/MacDates.h"
-#include "files/MacMetadata.h"
+#include "files/host/HostErrors.h"
+#include "files/metadata/MacDates.h"
+#include "files/metadata/MacMetadata.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/Files.h"
+#include "files/metadata/FinderRecords.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "files/FinderInfo.h"
+#include "files/metadata/FinderInfo.h"
 
 namespace platform {
 

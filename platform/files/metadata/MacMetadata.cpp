@@ -1,4 +1,4 @@
-#include "files/MacMetadata.h"
+#include "files/metadata/MacMetadata.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,18 +9,17 @@
 #include <climits>
 #include <cstdio>
 
-#include "files/Descriptor.h"
-#include "files/FolderListing.h"
-#include "files/MacDates.h"
-#include "files/PartialItems.h"
-#include "files/RecentCatalogItem.h"
-#include "files/VolumeTable.h"
+#include "files/host/Descriptor.h"
+#include "files/host/FolderListing.h"
+#include "files/metadata/MacDates.h"
+#include "files/metadata/PartialItems.h"
+#include "files/metadata/RecentCatalogItem.h"
+#include "files/host/VolumeTable.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::string_view kMetadataPrefix = "._";
 // The first read of a companion: its header, table and small entries.
 constexpr size_t kFirstRead = 4096;
 constexpr size_t kLargestSummaryEntry = 64 * 1024;
@@ -97,16 +96,6 @@ std::optional<AppleDouble> readCompanion(const Item& item, bool withFork, size_t
 }
 
 } // namespace
-
-bool isMetadataName(const std::string& diskName)
-{
-    return diskName.compare(0, kMetadataPrefix.size(), kMetadataPrefix) == 0;
-}
-
-std::string metadataNameOf(const std::string& diskName)
-{
-    return std::string(kMetadataPrefix) + diskName;
-}
 
 bool isMetadataFile(int folder, const std::string& diskName)
 {

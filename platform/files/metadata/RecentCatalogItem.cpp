@@ -1,9 +1,9 @@
-#include "files/RecentCatalogItem.h"
+#include "files/metadata/RecentCatalogItem.h"
 
 #include <optional>
 #include <utility>
 
-#include "files/VolumeTable.h"
+#include "files/host/VolumeTable.h"
 
 namespace platform {
 
@@ -12,6 +12,7 @@ namespace {
 struct Recent {
     Item item;
     MetadataSummary metadata;
+    unsigned long lookups; // the count of item lookups when it was kept
 };
 
 std::optional<Recent>& recent()
@@ -24,13 +25,13 @@ std::optional<Recent>& recent()
 
 void rememberCatalogItem(Item&& item, MetadataSummary&& metadata)
 {
-    recent() = Recent{std::move(item), std::move(metadata)};
+    recent() = Recent{std::move(item), std::move(metadata), itemLookupCount()};
 }
 
 bool takeCatalogItem(SInt16 vRefNum, long dirID, const std::string& name, Item* item, MetadataSummary* metadata)
 {
     std::optional<Recent> kept = std::exchange(recent(), std::nullopt);
-    if (!kept || kept->item.folderHandle < 0 || name != kept->item.macName)
+    if (!kept || kept->lookups != itemLookupCount() || kept->item.folderHandle < 0 || name != kept->item.macName)
         return false;
     OpenFolder folder;
     if (VolumeTable::shared().openFolder(vRefNum, dirID, &folder) != noErr || folder.vRefNum != kept->item.vRefNum ||

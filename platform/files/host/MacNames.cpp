@@ -1,9 +1,16 @@
-#include "files/MacNames.h"
+#include "files/host/MacNames.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
+
+namespace {
+
+constexpr std::string_view kMetadataPrefix = "._";
+
+} // namespace
 
 std::string pascalText(ConstStr255Param text)
 {
@@ -39,6 +46,16 @@ std::string macNameOf(const std::string& diskName)
     std::string name = diskName;
     std::replace(name.begin(), name.end(), ':', '/');
     return name;
+}
+
+bool isMetadataName(const std::string& diskName)
+{
+    return diskName.compare(0, kMetadataPrefix.size(), kMetadataPrefix) == 0;
+}
+
+std::string metadataNameOf(const std::string& diskName)
+{
+    return std::string(kMetadataPrefix) + diskName;
 }
 
 } // namespace platform

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "core/MacTypes.h"
-#include "files/ItemLocator.h"
+#include "files/host/ItemLocator.h"
 
 namespace platform {
 

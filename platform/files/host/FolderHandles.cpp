@@ -1,4 +1,4 @@
-#include "files/FolderHandles.h"
+#include "files/host/FolderHandles.h"
 
 #include <unistd.h>
 

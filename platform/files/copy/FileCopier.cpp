@@ -3,7 +3,7 @@
 // whatever the file's size. The copy gets the default mode of a new file,
 // never the source's.
 
-#include "files/FileCopier.h"
+#include "files/copy/FileCopier.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -19,14 +19,14 @@
 #include <utility>
 #include <vector>
 
-#include "files/Descriptor.h"
-#include "files/FolderListing.h"
-#include "files/HostErrors.h"
-#include "files/MacDates.h"
-#include "files/MacMetadata.h"
-#include "files/PartialItems.h"
-#include "files/RegularFiles.h"
-#include "files/VolumeTable.h"
+#include "files/host/Descriptor.h"
+#include "files/host/FolderListing.h"
+#include "files/host/HostErrors.h"
+#include "files/metadata/MacDates.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/metadata/PartialItems.h"
+#include "files/host/RegularFiles.h"
+#include "files/host/VolumeTable.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "files/AppleDouble.h"
+#include "files/metadata/AppleDouble.h"
 
 #include <algorithm>
 #include <limits>

@@ -21,4 +21,8 @@ bool isValidMacName(const std::string& macName);
 std::string diskNameOf(const std::string& macName);
 std::string macNameOf(const std::string& diskName);
 
+// Names beginning with "._" belong to the metadata kept beside items.
+bool isMetadataName(const std::string& diskName);
+std::string metadataNameOf(const std::string& diskName);
+
 } // namespace platform

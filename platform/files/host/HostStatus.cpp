@@ -1,4 +1,4 @@
-#include "files/HostStatus.h"
+#include "files/host/HostStatus.h"
 
 #include <fcntl.h>
 #include <sys/sysmacros.h>

@@ -1,12 +1,11 @@
-#include "files/ItemLocator.h"
+#include "files/host/ItemLocator.h"
 
 #include <fcntl.h>
 
 #include <vector>
 
-#include "files/MacNames.h"
-#include "files/RecentCatalogItem.h"
-#include "files/VolumeTable.h"
+#include "files/host/MacNames.h"
+#include "files/host/VolumeTable.h"
 
 namespace platform {
 
@@ -86,9 +85,20 @@ OSErr locateItem(SInt16 vRefNum, long dirID, ConstStr255Param name, Item* item)
     return locateItem(vRefNum, dirID, pascalText(name), item);
 }
 
+namespace {
+
+unsigned long lookups = 0;
+
+} // namespace
+
+unsigned long itemLookupCount()
+{
+    return lookups;
+}
+
 OSErr locateItem(SInt16 vRefNum, long dirID, const std::string& partialPath, Item* item)
 {
-    forgetCatalogItem();
+    ++lookups;
     VolumeTable& table = VolumeTable::shared();
     const Volume* volume = table.volume(vRefNum);
     if (!volume || volume->root.empty())

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/MacTypes.h"
-#include "files/ItemLocator.h"
+#include "files/host/ItemLocator.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "files/MacDates.h"
+#include "files/metadata/MacDates.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

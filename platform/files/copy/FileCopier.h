@@ -13,11 +13,11 @@
 #include <string>
 
 #include "core/MacTypes.h"
-#include "files/AppleDouble.h"
-#include "files/Descriptor.h"
-#include "files/ItemLocator.h"
-#include "files/MacMetadata.h"
-#include "files/VolumeTable.h"
+#include "files/metadata/AppleDouble.h"
+#include "files/host/Descriptor.h"
+#include "files/host/ItemLocator.h"
+#include "files/metadata/MacMetadata.h"
+#include "files/host/VolumeTable.h"
 
 namespace platform {
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "core/MacTypes.h"
-#include "files/Files.h"
-#include "files/HostStatus.h"
-#include "files/VolumeTable.h"
+#include "files/host/DirectoryIDs.h"
+#include "files/host/HostStatus.h"
+#include "files/host/VolumeTable.h"
 
 namespace platform {
 
@@ -50,6 +50,10 @@ struct Item {
 // is not a folder; bdNamErr for a bad name; nsvErr for an unknown volume.
 OSErr locateItem(SInt16 vRefNum, long dirID, ConstStr255Param name, Item* item);
 OSErr locateItem(SInt16 vRefNum, long dirID, const std::string& partialPath, Item* item);
+
+// How many lookups by name have been made: whatever was learnt of an item
+// before the last of them may describe a moment gone.
+unsigned long itemLookupCount();
 
 // Reads the item's status afresh: sets exists, info and birth. 0 or an errno.
 int readStatus(Item* item);

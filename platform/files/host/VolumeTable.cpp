@@ -1,4 +1,4 @@
-#include "files/VolumeTable.h"
+#include "files/host/VolumeTable.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

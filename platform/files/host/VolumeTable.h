@@ -22,9 +22,9 @@
 #include <deque>
 
 #include "core/MacTypes.h"
-#include "files/FolderHandles.h"
-#include "files/Files.h"
-#include "files/HostStatus.h"
+#include "files/host/FolderHandles.h"
+#include "files/host/DirectoryIDs.h"
+#include "files/host/HostStatus.h"
 
 namespace platform {
 

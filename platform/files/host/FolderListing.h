@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/MacTypes.h"
-#include "files/VolumeTable.h"
+#include "files/host/VolumeTable.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "files/PartialItems.h"
+#include "files/metadata/PartialItems.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/MacMetadata.h"
+#include "files/metadata/MacMetadata.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "files/HostErrors.h"
+#include "files/host/HostErrors.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "files/ResourceFork.h"
+#include "files/metadata/ResourceFork.h"
 
 #include <map>
 
