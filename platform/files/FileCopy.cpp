@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 
 #include "files/FileActivity.h"
+#include "files/copy/CopyAhead.h"
 #include "files/copy/FileCopier.h"
 #include "files/host/ItemLocator.h"
 #include "files/metadata/MacMetadata.h"
@@ -54,7 +55,8 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
     // it; the copy looks at the opened file itself again.
     Item source;
     MetadataSummary metadata;
-    if (!takeCatalogItem(srcVRefNum, srcDirID, pascalText(srcName), &source, &metadata)) {
+    bool walked = takeCatalogItem(srcVRefNum, srcDirID, pascalText(srcName), &source, &metadata);
+    if (!walked) {
         OSErr err = locateItem(srcVRefNum, srcDirID, srcName, &source);
         if (err != noErr)
             return err;
@@ -75,15 +77,28 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
     // The copy is moved into place only if its name is free, so an existing
     // item is never replaced; it is looked for only when the copy fails, to
     // report it ahead of any other failure.
+    // A folder walk copies each file into one folder under its own name; the
+    // files after it there are copied ahead.
+    bool walkCopy = walked && !(copyName && copyName[0]) && !(dstPathname && dstPathname[0]);
+    std::optional<OSErr> placed;
     OSErr result = noErr;
     if (preflight && !source.isLink() &&
         !hasRoomFor(folder, SInt64(source.info.st_size), metadata.resourceForkLength.value_or(0))) {
         result = dskFulErr;
+    } else if (walkCopy && (placed = CopyAhead::shared().place(source, metadata, folder, diskName))) {
+        result = *placed;
     } else {
         FileCopier copier(source, metadata, folder, diskName, static_cast<char*>(copyBufferPtr),
                           copyBufferSize > 0 ? size_t(copyBufferSize) : 0);
         result = copier.copy();
+        // Copies made ahead take room of their own: with them gone, the
+        // disk may have room for this one.
+        if (result == dskFulErr && walkCopy && CopyAhead::shared().discard())
+            result = copier.copy();
     }
+    // The walk may stop at a failure: nothing it has not reached is kept.
+    if (walkCopy && result != noErr)
+        CopyAhead::shared().discard();
     if (result == noErr || result == dupFNErr)
         return result;
     struct stat existing {};

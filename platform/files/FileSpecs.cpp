@@ -200,11 +200,7 @@ OSErr setLockState(SInt16 vRefNum, long dirID, ConstStr255Param fileName, bool l
         return err;
     if (item.isLink())
         return paramErr;
-    AppleDouble metadata = metadataOf(item);
-    if (metadata.locked() == locked)
-        return noErr;
-    metadata.setLocked(locked);
-    int hostError = writeMetadata(item, metadata);
+    int hostError = changeMetadata(item, [&](AppleDouble& metadata) { metadata.setLocked(locked); });
     return hostError ? macErrorOf(hostError) : OSErr(noErr);
 }
 

@@ -98,9 +98,7 @@ OSErr DTCopyComment(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, 
     const std::string* comment = summary.entries.entry(AppleDouble::kComment);
     if (!comment || destination.isLink())
         return fnfErr;
-    AppleDouble metadata = metadataOf(destination);
-    metadata.set(AppleDouble::kComment, *comment);
-    int hostError = writeMetadata(destination, metadata);
+    int hostError = changeMetadata(destination, [&](AppleDouble& metadata) { metadata.set(AppleDouble::kComment, *comment); });
     return hostError ? macErrorOf(hostError) : OSErr(noErr);
 }
 

@@ -356,6 +356,12 @@ const std::vector<Ending>& endings()
              return true;
          },
          "", none, "", 2, "PLATFORM_UI=gtk cannot be read"},
+        {"CopyWorkersMany", {}, "click 1050\n",
+         [](Stage& s) {
+             s.mac.settings.push_back("PLATFORM_COPY_WORKERS=many");
+             return true;
+         },
+         "", none, "", 2, "PLATFORM_COPY_WORKERS=many cannot be read"},
         {"NeitherDisplayNorScript", {}, "click 1050\n",
          [](Stage& s) {
              s.mac.settings.push_back("PLATFORM_UI=");

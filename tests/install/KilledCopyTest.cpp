@@ -95,6 +95,55 @@ protected:
         }
     }
 
+    // Kills copies in children at rounds random moments, each copy with the
+    // given number of workers copying ahead (null: the default), and checks
+    // what each left and that the next copy completes.
+    void killAtRandomMoments(int rounds, const char* workers)
+    {
+        // How long a whole copy takes here, to kill the others within it.
+        fs::create_directories(root / "Timed");
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(copyInto(root / "Timed"), noErr);
+        auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        ASSERT_EQ(treeOf(root / "Timed"), treeOf(source()));
+
+        std::mt19937 random(11);
+        for (int round = 0; round < rounds; ++round) {
+            std::string destination = root / ("Dest" + std::to_string(round));
+            fs::create_directories(destination);
+            auto moment = std::chrono::microseconds(random() % std::max<long>(1, long(duration.count())));
+            pid_t child = fork();
+            if (child == 0) {
+                if (workers)
+                    setenv("PLATFORM_COPY_WORKERS", workers, 1);
+                _exit(copyInto(destination) == noErr ? 0 : 1);
+            }
+            std::this_thread::sleep_for(moment);
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            std::string what = "killed after " + std::to_string(moment.count()) + " us";
+
+            expectOnlyWholeItems(destination, what);
+
+            // The next installation removes the folders of the earlier one and
+            // merges the payload again.
+            for (const auto& entry : fs::directory_iterator(destination)) {
+                if (entry.is_directory()) {
+                    Location folder = locate(destination);
+                    EXPECT_EQ(DeleteDirectory(folder.vRefNum, folder.dirID,
+                                              Pascal(entry.path().filename().string())),
+                              noErr);
+                }
+            }
+            EXPECT_EQ(copyInto(destination), noErr) << what;
+            EXPECT_EQ(treeOf(destination), treeOf(source())) << what;
+            expectOnlyWholeItems(destination, what + ", then copied again");
+            for (const auto& entry : fs::recursive_directory_iterator(destination))
+                EXPECT_FALSE(isPartial(entry.path().filename())) << what << ": " << entry.path() << " was left";
+        }
+    }
+
     TempFolder root;
     ScopedEnv env;
 };
@@ -103,43 +152,10 @@ protected:
 
 TEST_F(KilledCopyTest, NoItemUnderItsNameDiffersFromItsSourceAndTheNextCopyCompletes)
 {
-    // How long a whole copy takes here, to kill the others within it.
-    fs::create_directories(root / "Timed");
-    auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(copyInto(root / "Timed"), noErr);
-    auto duration = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    ASSERT_EQ(treeOf(root / "Timed"), treeOf(source()));
+    killAtRandomMoments(4, nullptr);
+}
 
-    std::mt19937 random(11);
-    for (int round = 0; round < 4; ++round) {
-        std::string destination = root / ("Dest" + std::to_string(round));
-        fs::create_directories(destination);
-        auto moment = std::chrono::microseconds(random() % std::max<long>(1, long(duration.count())));
-        pid_t child = fork();
-        if (child == 0)
-            _exit(copyInto(destination) == noErr ? 0 : 1);
-        std::this_thread::sleep_for(moment);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        std::string what = "killed after " + std::to_string(moment.count()) + " us";
-
-        expectOnlyWholeItems(destination, what);
-
-        // The next installation removes the folders of the earlier one and
-        // merges the payload again.
-        for (const auto& entry : fs::directory_iterator(destination)) {
-            if (entry.is_directory()) {
-                Location folder = locate(destination);
-                EXPECT_EQ(DeleteDirectory(folder.vRefNum, folder.dirID,
-                                          Pascal(entry.path().filename().string())),
-                          noErr);
-            }
-        }
-        EXPECT_EQ(copyInto(destination), noErr) << what;
-        EXPECT_EQ(treeOf(destination), treeOf(source())) << what;
-        expectOnlyWholeItems(destination, what + ", then copied again");
-        for (const auto& entry : fs::recursive_directory_iterator(destination))
-            EXPECT_FALSE(isPartial(entry.path().filename())) << what << ": " << entry.path() << " was left";
-    }
+TEST_F(KilledCopyTest, TwoWorkersCopyingAheadLeaveNothingPartialWhenKilledAtManyMoments)
+{
+    killAtRandomMoments(8, "2");
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "files/host/Descriptor.h"
+#include "files/host/FileRanges.h"
 #include "files/host/FolderListing.h"
 #include "files/host/HostErrors.h"
 #include "files/metadata/MacDates.h"
@@ -31,31 +32,6 @@
 namespace platform {
 
 namespace {
-
-constexpr size_t kFallbackBufferSize = 64 * 1024;
-
-// Copies the source from offset on to its end, at the destination's position.
-OSErr copyThroughBuffer(int from, off_t offset, int to, char* buffer, size_t bufferSize)
-{
-    std::vector<char> own;
-    if (!buffer || bufferSize == 0) {
-        own.resize(kFallbackBufferSize);
-        buffer = own.data();
-        bufferSize = own.size();
-    }
-    while (true) {
-        ssize_t got = pread(from, buffer, bufferSize, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return macErrorOf(errno);
-        if (got == 0)
-            return noErr;
-        offset += got;
-        if (int error = writeWhole(to, std::string_view(buffer, size_t(got))))
-            return macErrorOf(error);
-    }
-}
 
 // Clones the data where the file systems share blocks. A pair of source
 // and destination file systems that refused once is not asked again, so that
@@ -70,30 +46,6 @@ bool cloneData(int from, int to, dev_t sourceDevice, dev_t destinationDevice)
     if (errno == EOPNOTSUPP || errno == EXDEV || errno == EINVAL || errno == ENOTTY)
         refusing = {sourceDevice, destinationDevice};
     return false;
-}
-
-// Copies length bytes from the start of the source, which keeps its own
-// position, to the destination's position. Where the kernel stops short (the
-// file shrank, or its file system gives nothing this way) the rest is read
-// through the buffer up to the file's end.
-OSErr copyData(int from, int to, SInt64 length, char* buffer, size_t bufferSize)
-{
-    loff_t copied = 0;
-    while (copied < length) {
-        ssize_t moved = copy_file_range(from, &copied, to, nullptr, size_t(length - copied), 0);
-        if (moved < 0 && errno == EINTR)
-            continue;
-        if (moved < 0) {
-            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)
-                break;
-            return macErrorOf(errno);
-        }
-        if (moved == 0)
-            break;
-    }
-    if (copied >= length)
-        return noErr;
-    return copyThroughBuffer(from, off_t(copied), to, buffer, bufferSize);
 }
 
 } // namespace
@@ -156,8 +108,13 @@ OSErr FileCopier::fill(int from, int to, const struct stat& opened)
 {
     SInt64 length = SInt64(opened.st_size);
     OSErr err = noErr;
-    if (length > 0 && !cloneData(from, to, opened.st_dev, folder_.device))
-        err = copyData(from, to, length, buffer_, bufferSize_);
+    // A sparse file is copied range by range, keeping its holes.
+    bool sparse = isSparse(opened.st_size, opened.st_blocks);
+    if (length > 0 && (sparse || !cloneData(from, to, opened.st_dev, folder_.device))) {
+        int error = sparse ? copyFileRange(from, 0, to, 0, length, buffer_, bufferSize_)
+                           : copyDataRange(from, 0, to, 0, length, buffer_, bufferSize_);
+        err = error ? macErrorOf(error) : OSErr(noErr);
+    }
     if (err != noErr)
         return err;
     struct timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
@@ -188,7 +145,7 @@ void FileCopier::metadataOfCopy(const struct stat& opened, Descriptor* sameMetad
     }
     if (!hasMetadata && sameCreation)
         return;
-    *metadata = metadataOf(source_);
+    *metadata = metadataBesideFork(source_, &sourceFork_);
     metadata->setLocked(false);
     if (!sameCreation)
         metadata->setDates(creation, modificationDateOf(opened), metadata->backupDate().value_or(0));
@@ -214,20 +171,19 @@ OSErr FileCopier::placeMetadata(int from, const AppleDouble& metadata)
 
 // Puts a new file in place under the metadata's name where that name is
 // free, as the copy itself is put in place. 0 or an errno.
+// The source's fork is copied in bounded steps that keep its holes, never
+// read whole.
 int FileCopier::placeNewFile(int from, const AppleDouble& metadata) const
 {
+    auto write = [&](int to) {
+        if (from >= 0)
+            return copyFileRange(from, 0, to, 0, off_t(sameMetadataLength_), buffer_, bufferSize_);
+        return writeCompanion(to, metadata, sourceFork_ ? &*sourceFork_ : nullptr);
+    };
     Descriptor file(createUnnamedFile(folder_));
-    if (from >= 0 && file.valid()) {
-        if (OSErr err = copyData(from, file.get(), sameMetadataLength_, buffer_, bufferSize_))
-            return err == dskFulErr ? ENOSPC : EIO;
-        return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
-    }
-    std::optional<std::string> bytes = (from >= 0 ? metadataOf(source_) : metadata).serialize();
-    if (!bytes)
-        return EFBIG;
     if (!file.valid())
-        return placeFile(folder_.handle, "", metadataName_, *bytes, true);
-    if (int error = writeWhole(file.get(), *bytes))
+        return placeFile(folder_.handle, "", metadataName_, write, true);
+    if (int error = write(file.get()))
         return error;
     return linkUnnamedFile(file.get(), folder_, metadataName_) == 0 ? 0 : errno;
 }

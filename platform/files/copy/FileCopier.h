@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 
 #include "core/MacTypes.h"
@@ -43,6 +44,7 @@ private:
     const Item& source_;
     const MetadataSummary& sourceMetadata_;
     SInt64 sameMetadataLength_ = 0;
+    std::optional<ForkInFile> sourceFork_;
     const OpenFolder& folder_;
     std::string diskName_;
     std::string metadataName_;

@@ -136,6 +136,20 @@ OSErr folderItemName(const OpenFolder& folder, SInt16 index, bool fresh, std::st
     return noErr;
 }
 
+std::vector<ListedItem> folderItemsAfter(const OpenFolder& folder, const std::string& diskName, size_t count)
+{
+    std::vector<ListedItem> items;
+    auto& kept = keptListings();
+    auto found = kept.find({folder.device, folder.inode});
+    if (found == kept.end())
+        return items;
+    const Listing& listing = found->second;
+    auto next = std::upper_bound(listing.names.begin(), listing.names.end(), diskName);
+    for (; next != listing.names.end() && items.size() < count; ++next)
+        items.push_back({*next, listing.withMetadata.count(*next) > 0});
+    return items;
+}
+
 void forgetFolderListing(dev_t device, ino_t inode)
 {
     keptListings().erase({device, inode});

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "core/MacTypes.h"
 #include "files/host/VolumeTable.h"
@@ -21,6 +22,14 @@ namespace platform {
 // The disk name of the index-th item (1 upward) and whether the listing
 // showed metadata beside it; fnfErr after the last.
 OSErr folderItemName(const OpenFolder& folder, SInt16 index, bool fresh, std::string* diskName, bool* hasMetadata);
+struct ListedItem {
+    std::string diskName;
+    bool hasMetadata = false;
+};
+// At most count items that follow diskName in the folder's kept listing,
+// without reading the folder again; none where no listing of it is kept.
+std::vector<ListedItem> folderItemsAfter(const OpenFolder& folder, const std::string& diskName, size_t count);
+
 // Drops the kept listing of a folder, after metadata was written or removed
 // there, so that the next reading by index sees it.
 void forgetFolderListing(dev_t device, ino_t inode);

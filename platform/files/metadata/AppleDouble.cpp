@@ -99,16 +99,28 @@ std::optional<AppleDouble> AppleDouble::parse(std::string_view bytes)
     return file;
 }
 
-// The resource fork goes last, where a Mac puts it so that it can grow.
 std::optional<std::string> AppleDouble::serialize() const
+{
+    return serialize(std::nullopt);
+}
+
+std::optional<std::string> AppleDouble::serializeBeforeFork(UInt64 forkLength) const
+{
+    return serialize(forkLength);
+}
+
+// The resource fork goes last, where a Mac puts it so that it can grow; one
+// that lies outside (outsideForkLength) only has its place in the table.
+std::optional<std::string> AppleDouble::serialize(std::optional<UInt64> outsideForkLength) const
 {
     std::vector<std::pair<UInt32, const std::string*>> order;
     for (const auto& [id, data] : entries_) {
         if (id != kResourceFork)
             order.emplace_back(id, &data);
     }
-    if (const std::string* fork = entry(kResourceFork))
-        order.emplace_back(kResourceFork, fork);
+    const std::string* fork = entry(kResourceFork);
+    if (fork || outsideForkLength)
+        order.emplace_back(kResourceFork, outsideForkLength ? nullptr : fork);
     if (order.size() > 0xFFFF)
         return std::nullopt;
 
@@ -119,15 +131,18 @@ std::optional<std::string> AppleDouble::serialize() const
     out.append(16, '\0');
     putBigEndian(out, UInt32(order.size()), 2);
     for (const auto& [id, data] : order) {
-        if (offset + data->size() > std::numeric_limits<UInt32>::max())
+        UInt64 length = data ? data->size() : *outsideForkLength;
+        if (offset + length > std::numeric_limits<UInt32>::max())
             return std::nullopt;
         putBigEndian(out, id, 4);
         putBigEndian(out, UInt32(offset), 4);
-        putBigEndian(out, UInt32(data->size()), 4);
-        offset += data->size();
+        putBigEndian(out, UInt32(length), 4);
+        offset += length;
     }
-    for (const auto& entry : order)
-        out += *entry.second;
+    for (const auto& entry : order) {
+        if (entry.second)
+            out += *entry.second;
+    }
     return out;
 }
 

@@ -49,6 +49,9 @@ public:
     static std::optional<AppleDouble> parse(std::string_view bytes);
     // The file; nothing when an entry is too large for the format.
     std::optional<std::string> serialize() const;
+    // The file up to a resource fork of forkLength bytes that the caller
+    // appends itself (any fork held here is left out).
+    std::optional<std::string> serializeBeforeFork(UInt64 forkLength) const;
 
     bool empty() const { return entries_.empty(); }
     bool operator==(const AppleDouble&) const = default;
@@ -69,6 +72,8 @@ public:
     void setLocked(bool locked);
 
 private:
+    std::optional<std::string> serialize(std::optional<UInt64> outsideForkLength) const;
+
     std::map<UInt32, std::string> entries_;
 };
 

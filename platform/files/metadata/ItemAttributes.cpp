@@ -15,19 +15,17 @@ OSErr setCatalogInfo(const Item& item, const std::string& finderInfo, const Cata
         struct stat changed = item.info;
         changed.st_mtim = hostTimeOf(dates.modification);
         UInt32 hostCreation = creationDateOf(item.birth, changed);
-        AppleDouble old = metadataOf(item);
-        AppleDouble metadata = old;
-        metadata.setFinderInfo(finderInfo);
-        if ((dates.creation != 0 && dates.creation != hostCreation) || dates.backup != 0)
-            metadata.setDates(dates.creation, dates.modification, dates.backup);
-        else
-            metadata.remove(AppleDouble::kDates);
-        if (locked)
-            metadata.setLocked(*locked);
-        if (metadata != old) {
-            if (int hostError = writeMetadata(item, metadata))
-                return macErrorOf(hostError);
-        }
+        int hostError = changeMetadata(item, [&](AppleDouble& metadata) {
+            metadata.setFinderInfo(finderInfo);
+            if ((dates.creation != 0 && dates.creation != hostCreation) || dates.backup != 0)
+                metadata.setDates(dates.creation, dates.modification, dates.backup);
+            else
+                metadata.remove(AppleDouble::kDates);
+            if (locked)
+                metadata.setLocked(*locked);
+        });
+        if (hostError)
+            return macErrorOf(hostError);
     }
     int hostError = setModificationDate(item.atFolder(), item.atName(), dates.modification);
     return hostError ? macErrorOf(hostError) : OSErr(noErr);

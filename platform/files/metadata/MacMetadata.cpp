@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <functional>
 
 #include "files/host/Descriptor.h"
+#include "files/host/FileRanges.h"
 #include "files/host/FolderListing.h"
 #include "files/metadata/MacDates.h"
 #include "files/metadata/PartialItems.h"
@@ -58,9 +60,11 @@ bool readAt(int descriptor, UInt64 offset, size_t length, std::string* bytes)
 
 // The companion's entries, each cut to at most largestEntry bytes; the
 // resource fork's bytes only with withFork. Nothing when there is no
-// readable companion.
+// readable companion. forkInFile, where given, receives the companion kept
+// open and the fork's place in it, where it has a fork.
 std::optional<AppleDouble> readCompanion(const Item& item, bool withFork, size_t largestEntry,
-                                         std::optional<SInt64>* forkLength)
+                                         std::optional<SInt64>* forkLength,
+                                         std::optional<ForkInFile>* forkInFile = nullptr)
 {
     struct stat info {};
     Descriptor companion(openMetadataFile(item, &info));
@@ -81,6 +85,8 @@ std::optional<AppleDouble> readCompanion(const Item& item, bool withFork, size_t
     for (const AppleDouble::Place& entry : *places) {
         if (entry.id == AppleDouble::kResourceFork) {
             *forkLength = SInt64(entry.length);
+            if (forkInFile)
+                *forkInFile = ForkInFile{Descriptor(), entry.offset, entry.length};
             if (!withFork)
                 continue;
         }
@@ -92,7 +98,28 @@ std::optional<AppleDouble> readCompanion(const Item& item, bool withFork, size_t
             return std::nullopt;
         metadata.set(entry.id, std::move(data));
     }
+    if (forkInFile && *forkInFile)
+        (*forkInFile)->file = std::move(companion);
     return metadata;
+}
+
+// A listing kept of the folder no longer tells which items have metadata.
+void forgetListingAt(const Place& place)
+{
+    struct stat folder {};
+    if ((place.folder >= 0 ? fstat(place.folder, &folder) : stat(place.prefix.c_str(), &folder)) == 0)
+        forgetFolderListing(folder.st_dev, folder.st_ino);
+}
+
+// Puts a companion that write makes in place of the item's old.
+int replaceCompanion(const Item& item, const std::function<int(int)>& write)
+{
+    forgetCatalogItem();
+    Place place = placeOf(item);
+    int error = placeFile(place.folder, place.prefix, place.name, write, false);
+    if (error == 0)
+        forgetListingAt(place);
+    return error;
 }
 
 } // namespace
@@ -142,6 +169,40 @@ int openMetadataFile(const Item& item, struct stat* status)
     return file.release();
 }
 
+AppleDouble metadataBesideFork(const Item& item, std::optional<ForkInFile>* fork)
+{
+    fork->reset();
+    if (item.isLink() || item.hasMetadata == false)
+        return AppleDouble();
+    std::optional<SInt64> forkLength;
+    return readCompanion(item, false, SIZE_MAX, &forkLength, fork).value_or(AppleDouble());
+}
+
+int writeCompanion(int to, const AppleDouble& metadata, const ForkInFile* fork)
+{
+    std::optional<std::string> head = fork ? metadata.serializeBeforeFork(fork->length) : metadata.serialize();
+    if (!head)
+        return EFBIG;
+    if (int error = writeWhole(to, *head))
+        return error;
+    if (!fork)
+        return 0;
+    return copyFileRange(fork->file.get(), off_t(fork->offset), to, off_t(head->size()), off_t(fork->length));
+}
+
+int changeMetadata(const Item& item, const std::function<void(AppleDouble&)>& change)
+{
+    std::optional<ForkInFile> fork;
+    AppleDouble metadata = metadataBesideFork(item, &fork);
+    AppleDouble old = metadata;
+    change(metadata);
+    if (metadata == old)
+        return 0;
+    if (!fork)
+        return writeMetadata(item, metadata);
+    return replaceCompanion(item, [&](int to) { return writeCompanion(to, metadata, &*fork); });
+}
+
 AppleDouble metadataOfHostFile(const std::string& path)
 {
     Item item;
@@ -152,24 +213,19 @@ AppleDouble metadataOfHostFile(const std::string& path)
 
 int writeMetadata(const Item& item, const AppleDouble& metadata)
 {
-    forgetCatalogItem();
-    Place place = placeOf(item);
-    int error = 0;
-    if (metadata.empty()) {
-        std::string path = place.prefix + place.name;
-        if (unlinkat(place.folder, path.c_str(), 0) != 0)
-            return errno == ENOENT ? 0 : errno;
-    } else {
+    if (!metadata.empty()) {
         std::optional<std::string> bytes = metadata.serialize();
         if (!bytes)
             return EFBIG;
-        error = placeFile(place.folder, place.prefix, place.name, *bytes, false);
+        return replaceCompanion(item, [&](int to) { return writeWhole(to, *bytes); });
     }
-    // A listing kept of the folder no longer tells which items have metadata.
-    struct stat folder {};
-    if (error == 0 && (place.folder >= 0 ? fstat(place.folder, &folder) : stat(place.prefix.c_str(), &folder)) == 0)
-        forgetFolderListing(folder.st_dev, folder.st_ino);
-    return error;
+    forgetCatalogItem();
+    Place place = placeOf(item);
+    std::string path = place.prefix + place.name;
+    if (unlinkat(place.folder, path.c_str(), 0) != 0)
+        return errno == ENOENT ? 0 : errno;
+    forgetListingAt(place);
+    return 0;
 }
 
 int removeMetadata(const Item& item)
@@ -180,6 +236,12 @@ int removeMetadata(const Item& item)
 int placeFile(int folder, const std::string& prefix, const std::string& name, const std::string& bytes,
               bool noReplace)
 {
+    return placeFile(folder, prefix, name, [&](int to) { return writeWhole(to, bytes); }, noReplace);
+}
+
+int placeFile(int folder, const std::string& prefix, const std::string& name, const std::function<int(int)>& write,
+              bool noReplace)
+{
     std::string partial = prefix + partialItemName();
     std::string path = prefix + name;
     if (name.size() > NAME_MAX)
@@ -187,7 +249,7 @@ int placeFile(int folder, const std::string& prefix, const std::string& name, co
     int descriptor = openat(folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return errno;
-    int error = writeWhole(descriptor, bytes);
+    int error = write(descriptor);
     if (close(descriptor) != 0 && error == 0 && errno != EINTR)
         error = errno;
     if (error == 0 &&

@@ -14,11 +14,13 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/MacTypes.h"
 #include "files/metadata/AppleDouble.h"
+#include "files/host/Descriptor.h"
 #include "files/host/ItemLocator.h"
 #include "files/host/MacNames.h"
 
@@ -51,10 +53,31 @@ AppleDouble metadataOfHostFile(const std::string& path);
 int writeMetadata(const Item& item, const AppleDouble& metadata);
 int removeMetadata(const Item& item);
 
+// A companion's resource fork, left in its file: copied from there in
+// bounded steps that keep its holes, never read whole.
+struct ForkInFile {
+    Descriptor file;
+    UInt32 offset = 0;
+    UInt32 length = 0;
+};
+// The item's metadata but its resource fork, which fork receives where the
+// item has one. Empty when the item has no readable companion.
+AppleDouble metadataBesideFork(const Item& item, std::optional<ForkInFile>* fork);
+// Writes a companion into the new empty file to: the metadata, and the fork
+// copied from its file where one is given. 0 or an errno.
+int writeCompanion(int to, const AppleDouble& metadata, const ForkInFile* fork);
+// Changes the item's metadata: change receives every entry but the resource
+// fork, which the new companion keeps as it was. Nothing is written where
+// change leaves the metadata as it was. 0 or an errno.
+int changeMetadata(const Item& item, const std::function<void(AppleDouble&)>& change);
+
 // Writes bytes under a partial name in the folder (AT_FDCWD: a path
 // prefix's folder) and moves them to name: with noReplace only where that
 // name is free, else in place of what it names. 0 or an errno.
 int placeFile(int folder, const std::string& prefix, const std::string& name, const std::string& bytes,
+              bool noReplace);
+// The same with the bytes that write puts into the file it is given.
+int placeFile(int folder, const std::string& prefix, const std::string& name, const std::function<int(int)>& write,
               bool noReplace);
 
 // The creation date: the companion's, else the host's (see MacDates).

@@ -1,0 +1,78 @@
+#pragma once
+// Copies ahead of a folder walk. While the walk copies one file of a folder
+// into another folder, worker threads copy the files that follow it in the
+// folder's listing into unnamed files (O_TMPFILE) of the destination, each
+// ready to be linked under its name. A file gets its name only when the
+// walk's own FileCopy reaches it, on the walk's thread and in the walk's
+// order; work the walk does not take stays unnamed and is closed, so it
+// leaves nothing behind, however the walk or the process ends.
+//
+// Workers only open, copy and close host files through descriptors of their
+// own; the File Manager's tables stay with the walk's thread. A file's
+// metadata file is copied ahead with it, for a copy that keeps it as it is;
+// a file whose copy needs its metadata written anew is left to the walk's
+// own copy. PLATFORM_COPY_WORKERS sets the number of workers: 0 for none,
+// by default one per processor, at most two.
+
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/MacTypes.h"
+#include "files/host/Descriptor.h"
+#include "files/host/ItemLocator.h"
+#include "files/host/VolumeTable.h"
+#include "files/metadata/MacMetadata.h"
+
+namespace platform {
+
+class CopyAhead {
+public:
+    static CopyAhead& shared();
+
+    // The copy of the file source (as a catalog read by index just gave it,
+    // with its metadata) into destination under diskName, where work ahead
+    // has one ready: noErr once it is linked there, or the error of linking
+    // it. Nothing where none fits; the caller then copies the file itself.
+    // Either way, work goes on ahead of it.
+    std::optional<OSErr> place(const Item& source, const MetadataSummary& metadata, const OpenFolder& destination,
+                               const std::string& diskName);
+    // Drops every piece of work ahead, finished or not; whether there was any.
+    bool discard();
+
+private:
+    struct Job;
+    // What work ahead is for: a source folder and a destination folder.
+    struct Level {
+        dev_t fromDevice = 0;
+        ino_t fromInode = 0;
+        dev_t toDevice = 0;
+        ino_t toInode = 0;
+        bool operator==(const Level&) const = default;
+    };
+
+    CopyAhead();
+    void work();
+    std::shared_ptr<Job> takeJob(const Level& level, const std::string& diskName);
+    void queueAfter(const Level& level, const OpenFolder& sourceFolder, const OpenFolder& destination,
+                    const std::string& diskName);
+
+    std::mutex mutex_;
+    std::condition_variable queued_; // workers wait here for work
+    std::condition_variable done_;   // the walk waits here for a job's end
+    std::shared_ptr<Job> awaited_;
+    bool draining_ = false;
+    std::deque<std::shared_ptr<Job>> jobs_; // in the walk's order
+    Level level_;
+    std::string lastQueued_;
+    std::vector<std::thread> workers_; // never joined: they serve the process to its end
+};
+
+} // namespace platform
