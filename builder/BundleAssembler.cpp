@@ -43,14 +43,13 @@ std::string readFile(const fs::path& path)
     return bytes;
 }
 
-// The Mac OS 9 program is the Mac OS X one under a second name: one file,
-// where the file system allows, else a copy.
-void linkClassicProgram(const fs::path& program, const fs::path& classic)
+// The Mac OS 9 program is a copy of the stripped Mac OS X one, a file of its
+// own: a program with a second link is refused when it is started with the
+// administrator right, as such a link may be another user's.
+void copyClassicProgram(const fs::path& program, const fs::path& classic)
 {
     std::error_code error;
-    fs::create_hard_link(program, classic, error);
-    if (error)
-        fs::copy_file(program, classic, error);
+    fs::copy_file(program, classic, error);
     if (error)
         throw BuildFailure("cannot copy " + program.string() + " to " + classic.string() + ": " + error.message());
 }
@@ -95,7 +94,7 @@ void build(const CheckedSources& sources, const ProgramParts& parts, const fs::p
     fs::path program = contents / "MacOS" / "Installer";
     placeProgram(parts.program, program, parts.keepSymbols);
     fs::path classic = contents / "MacOSClassic" / "Installer";
-    linkClassicProgram(program, classic);
+    copyClassicProgram(program, classic);
     giveResourceFork(classic, layouts);
 
     fs::path installerFiles = contents / "InstallerFiles";

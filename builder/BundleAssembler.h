@@ -3,10 +3,9 @@
 //
 //   <bundle>/Contents/PkgInfo, Info.plist
 //   <bundle>/Contents/MacOS/Installer           the program, stripped
-//   <bundle>/Contents/MacOSClassic/Installer    the same file (a hard link),
-//                                               its layouts in its resource
-//                                               fork, as a Mac OS 9 program
-//                                               keeps them
+//   <bundle>/Contents/MacOSClassic/Installer    a copy of it, its layouts in
+//                                               its resource fork, as a Mac
+//                                               OS 9 program keeps them
 //   <bundle>/Contents/Resources/Installer.rsrc, Uninstall.icns
 //   <bundle>/Contents/InstallerFiles/Installer.ini, Strings.ini, license.txt,
 //                                    logo.pct

@@ -24,6 +24,8 @@ const Setting kSettings[] = {
     {"PLATFORM_TRANSCRIPT", "A file that receives every window, page, text and alert shown."},
     {"PLATFORM_AUTH", "How the administrator right is obtained: grant, deny, sudo or pkexec. Default: grant as "
                       "root, else pkexec when installed, else sudo."},
+    {"PLATFORM_COPY_WORKERS", "How many threads copy a folder's files ahead of its copy: 0, 1 or 2. Default: one "
+                              "per processor, at most two."},
     {"PLATFORM_RESTART_COMMAND", "A command run when a restart is asked for. Default: only recorded."},
     {"PLATFORM_SCREENSHOTS", "A folder that receives a PNG of the window after every page change and alert "
                              "(qt)."},

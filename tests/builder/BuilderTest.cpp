@@ -111,8 +111,8 @@ const std::string resources = quoted(std::string(DSL_SOURCE_DIR) + "/bundle/Reso
 
 // The bundle carries the program stripped (its debug information stays in
 // the file it came from, found by the same build ID), unless asked to keep
-// its symbols, and as one file for both system generations.
-TEST(Builder, CarriesTheProgramOnceAndStripped)
+// its symbols, and once for each system generation.
+TEST(Builder, CarriesTheProgramStrippedOnceForEachSystemGeneration)
 {
     // This test program has the symbols and debug information of its build.
     const std::string unstripped = fs::read_symlink("/proc/self/exe");
@@ -135,8 +135,13 @@ TEST(Builder, CarriesTheProgramOnceAndStripped)
         EXPECT_EQ(buildIdOf(program), buildIdOf(unstripped));
         EXPECT_NE(buildIdOf(program), "");
         fs::path classic = sources.bundle() + "/Contents/MacOSClassic/Installer";
-        EXPECT_TRUE(fs::equivalent(program, classic)) << "the Mac OS 9 program is a second copy";
-        EXPECT_EQ(fs::status(program).permissions(), fs::perms(0755));
+        // A second link would keep the program from starting with the
+        // administrator right.
+        EXPECT_EQ(fs::hard_link_count(program), 1u);
+        EXPECT_EQ(fs::hard_link_count(classic), 1u);
+        EXPECT_EQ(TempFolder::readFile(classic), TempFolder::readFile(program));
+        for (const fs::path& file : {fs::path(program), classic})
+            EXPECT_EQ(fs::status(file).permissions(), fs::perms(0755)) << file;
     }
 }
 
