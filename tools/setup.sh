@@ -4,7 +4,8 @@
 # targets; --package adds what the Debian packages are made and checked with,
 # and what they need (binutils, which the builder strips with).
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev fonts-dejavu-core xvfb xauth sudo)
+packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev libncurses-dev fonts-dejavu-core xvfb
+  xauth sudo tmux)
 for option in "$@"; do
   case "$option" in
     --clang | --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;

@@ -17,8 +17,9 @@ const Setting kSettings[] = {
                       "~/.local/share/dsl-installer/Macintosh HD\n"
                       "(in $XDG_DATA_HOME when set)."},
     {"PLATFORM_SYSTEM_VERSION", "The system version: 10.2.8, 9.2.2, or hex such as 0x1028. Default: 10.2.8."},
-    {"PLATFORM_UI", "qt (real windows) or headless (run from an action script, no windows). Default: qt with a "
-                    "display, else headless when a script is given."},
+    {"PLATFORM_UI", "qt (real windows), text (the wizard drawn in a terminal) or headless (run from an action "
+                    "script, no windows). Default: qt with a display, else headless when a script is given, else "
+                    "text when standard input and output are a terminal."},
     {"PLATFORM_SCRIPT", "An action script, one action a line: click <pane>, key return|enter|tab|escape, "
                         "command <n>, quit."},
     {"PLATFORM_TRANSCRIPT", "A file that receives every window, page, text and alert shown."},

@@ -26,8 +26,8 @@ const char* const kExitStatuses =
     "  1  It ended on an error panel, with the administrator right refused, or on\n"
     "     an alert that stopped it (a start-up that failed also says why on\n"
     "     standard error).\n"
-    "  2  A PLATFORM_* setting cannot be read, or there is neither a display nor an\n"
-    "     action script.\n";
+    "  2  A PLATFORM_* setting cannot be read, there is neither a display nor an\n"
+    "     action script nor a terminal, or the terminal cannot show the wizard.\n";
 
 // The name the program was started by, as a person typed it.
 std::string programName(int argc, const char* const* argv)

@@ -17,7 +17,6 @@
 #include <cstdlib>
 
 #include "core/Environment.h"
-#include "ui/ActionScript.h"
 #include "ui/HeadlessBackend.h"
 #include "ui/LApplication.h"
 #include "ui/LProgressBar.h"
@@ -63,8 +62,6 @@ int millisecondsUntil(std::chrono::steady_clock::time_point moment)
 } // namespace
 
 QtBackend::QtBackend()
-    : scripted(platform::Environment::hasScript()),
-      lastScriptAction(std::chrono::steady_clock::now())
 {
     ensureApplication();
     qApp->installEventFilter(this);
@@ -184,22 +181,10 @@ void QtBackend::waitForInput(int milliseconds)
 
 bool QtBackend::takeScriptAction(LApplication& application)
 {
-    if (!scripted || LThread::CountWorkers() > 0 || application.IsQuitRequested())
-        return false;
     // On a screen the script goes at a pace a person can follow; offscreen
     // it goes as fast as the wizard does.
-    auto now = std::chrono::steady_clock::now();
-    if (QGuiApplication::platformName() != "offscreen" && now - lastScriptAction < scriptPace)
-        return false;
-    lastScriptAction = now;
-    ActionScript* script = ActionScript::current();
-    if (std::optional<InputEvent> input = script ? script->takeNextInput() : std::nullopt) {
-        application.PostInput(*input);
-        return true;
-    }
-    // The script has run out: the windows are the user's from here on.
-    scripted = false;
-    return false;
+    bool offscreen = QGuiApplication::platformName() == "offscreen";
+    return script.postNext(application, offscreen ? std::chrono::milliseconds(0) : scriptPace);
 }
 
 void QtBackend::NoteAlert(const std::string& text)
@@ -212,7 +197,7 @@ void QtBackend::NoteAlert(const std::string& text)
     // An unattended run has nobody to answer the alert: it is dismissed at
     // once, as in the headless backend. An alert already answered while it
     // was being drawn is not asked again.
-    if (scripted || !alert.isVisible())
+    if (script.isRunning() || !alert.isVisible())
         return;
     alert.exec();
 }
