@@ -12,6 +12,7 @@
 
 #include "builder/InfoPlist.h"
 #include "builder/PayloadMetadata.h"
+#include "builder/ProgramCopy.h"
 #include "files/metadata/AppleDouble.h"
 
 namespace fs = std::filesystem;
@@ -43,15 +44,15 @@ std::string readFile(const fs::path& path)
     return bytes;
 }
 
-void copyProgram(const fs::path& program, const fs::path& target)
+// The Mac OS 9 program is a copy of the stripped Mac OS X one, a file of its
+// own: a program with a second link is refused when it is started with the
+// administrator right, as such a link may be another user's.
+void copyClassicProgram(const fs::path& program, const fs::path& classic)
 {
     std::error_code error;
-    fs::copy_file(program, target, error);
-    if (!error)
-        fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec, error);
+    fs::copy_file(program, classic, error);
     if (error)
-        throw BuildFailure("cannot copy " + program.string() + " to " + target.string() + ": " + error.message());
+        throw BuildFailure("cannot copy " + program.string() + " to " + classic.string() + ": " + error.message());
 }
 
 // The fork lies where the emulated Mac keeps it on a host file system: in the
@@ -93,9 +94,10 @@ void build(const CheckedSources& sources, const ProgramParts& parts, const fs::p
     writeFile(contents / "Resources" / "Uninstall.icns",
               sources.icon.empty() ? readFile(resources / "Uninstall.icns") : sources.icon);
 
-    copyProgram(parts.program, contents / "MacOS" / "Installer");
+    fs::path program = contents / "MacOS" / "Installer";
+    placeProgram(parts.program, program, parts.keepSymbols);
     fs::path classic = contents / "MacOSClassic" / "Installer";
-    copyProgram(parts.program, classic);
+    copyClassicProgram(program, classic);
     giveResourceFork(classic, layouts);
 
     fs::path installerFiles = contents / "InstallerFiles";

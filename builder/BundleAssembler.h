@@ -2,10 +2,10 @@
 // Builds an installer bundle from checked sources and the program's parts:
 //
 //   <bundle>/Contents/PkgInfo, Info.plist
-//   <bundle>/Contents/MacOS/Installer           the program
-//   <bundle>/Contents/MacOSClassic/Installer    the same, its layouts in its
-//                                               resource fork, as a Mac OS 9
-//                                               program keeps them
+//   <bundle>/Contents/MacOS/Installer           the program, stripped
+//   <bundle>/Contents/MacOSClassic/Installer    a copy of it, its layouts in
+//                                               its resource fork, as a Mac
+//                                               OS 9 program keeps them
 //   <bundle>/Contents/Resources/Installer.rsrc, Uninstall.icns
 //   <bundle>/Contents/InstallerFiles/Installer.ini, Strings.ini, license.txt,
 //                                    logo.pct
@@ -21,6 +21,7 @@
 struct ProgramParts {
     std::string program;   // the installer's executable
     std::string resources; // the folder with Installer.rsrc and Uninstall.icns
+    bool keepSymbols = false; // the program as it is, not stripped
 };
 
 // An empty text on success, else what failed.

@@ -13,18 +13,24 @@
 
 #include "builder/BundleAssembler.h"
 #include "builder/SourceFolder.h"
+#include "system/Version.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const usage =
-    "usage: dsl-installer-bundle [--check] [--strict] [--program FILE] [--resources FOLDER] SOURCE-FOLDER [BUNDLE]\n"
+    "usage: dsl-installer-bundle [--strict] [--program FILE] [--resources FOLDER] [--keep-symbols] SOURCE-FOLDER BUNDLE\n"
+    "       dsl-installer-bundle --check [--strict] SOURCE-FOLDER\n"
+    "       dsl-installer-bundle --help | --version\n"
     "Checks SOURCE-FOLDER and makes the installer bundle BUNDLE from it (a new folder, such as\n"
     "\"My Modem Installer.app\"). --check only checks. --strict makes every warning an error.\n"
     "--program and --resources give the installer program and the folder with its Installer.rsrc\n"
     "and Uninstall.icns; by default, those of the example bundle installed with this command (or\n"
-    "built beside it).\n";
+    "built beside it). The bundle's program is stripped of its symbols and debug information\n"
+    "unless --keep-symbols is given.\n"
+    "Exit status: 0 when the bundle is made (or the sources are sound), 1 when a check or the\n"
+    "build fails, 2 for a wrong command line. See dsl-installer-bundle(1).\n";
 
 // The example bundle beside the builder: installed, two levels up from it
 // (<prefix>/bin/dsl-installer-bundle and <prefix>/lib/dsl-installer/Installer.app);
@@ -65,10 +71,16 @@ int main(int argc, char* argv[])
             std::fputs(usage, stdout);
             return 0;
         }
+        if (argument == "--version") {
+            std::printf("dsl-installer-bundle (dsl-installer) %s\n", INSTALLER_VERSION);
+            return 0;
+        }
         if (argument == "--check") {
             checkOnly = true;
         } else if (argument == "--strict") {
             strict = true;
+        } else if (argument == "--keep-symbols") {
+            parts.keepSymbols = true;
         } else if ((argument == "--program" || argument == "--resources") && i + 1 < argc) {
             (argument == "--program" ? parts.program : parts.resources) = argv[++i];
         } else if (argument.rfind("-", 0) == 0) {

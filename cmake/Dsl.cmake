@@ -57,3 +57,19 @@ function(dsl_test name dir)
     PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;PLATFORM_UI=headless;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
 endfunction()
+
+# dsl_keep_debug_apart(TARGET): after each link the program is stripped and
+# its debug information kept in TARGET.debug beside it, which gdb finds
+# through the program's debug link (and, installed under lib/debug, through
+# its build ID). Sanitized builds keep it in the program, for reports that
+# name functions and lines.
+function(dsl_keep_debug_apart target)
+  if(DSL_SANITIZE OR NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  set(program $<TARGET_FILE:${target}>)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${program} ${program}.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --remove-section=.comment --add-gnu-debuglink=${program}.debug ${program}
+    VERBATIM)
+endfunction()

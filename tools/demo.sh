@@ -8,7 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build >/dev/null
+# Only what the demo runs: the installer and the builder that makes its bundle.
+source tools/lib/configure.sh
+configure_build build
 cmake --build build -j"$(nproc)" --target installer_bundle
 
 work=$(mktemp -d)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the build in build/ (configured as
-# tools/test.sh configures it), installs it into this machine with dpkg -i,
-# and has the installed builder make a bundle from the installed example's
-# sources; that bundle must then install on an emulated Mac OS X volume and
-# its uninstaller remove what it installed. The package is removed again at
-# the end.
+# Makes the Debian packages from the build in build/ (configured as
+# tools/test.sh configures it) and checks them with lintian: no error, and
+# every warning fixed or overridden with its reason in
+# packaging/lintian-overrides. Installs the package into this machine with
+# dpkg -i, looks up both manual pages, asks both programs their version and
+# the installer its help, and has the installed builder make a bundle from
+# the installed example's sources; that bundle must then install on an
+# emulated Mac OS X volume and its uninstaller remove what it installed. The
+# package is removed again at the end.
 set -euo pipefail
 if [[ $# -gt 0 ]]; then
   echo "usage: $0 (no arguments): builds, installs, checks and removes the Debian package on this machine"
@@ -15,19 +18,45 @@ tools/setup.sh --package
 SUDO=""
 [[ $(id -u) -eq 0 ]] || SUDO="sudo"
 
-cmake -S . -B build -DDSL_WERROR=ON >/dev/null
+source tools/lib/configure.sh
+configure_build build
 cmake --build build -j"$(nproc)"
-rm -f build/dsl-installer_*.deb
+rm -f build/dsl-installer_*.deb build/dsl-installer-dbgsym_*.deb
 (cd build && cpack -G DEB >/dev/null)
 deb=$(echo build/dsl-installer_*.deb)
-echo "== $deb:"
-dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\):/   \1:/p'
+dbgsym=$(echo build/dsl-installer-dbgsym_*.deb)
+for package in "$deb" "$dbgsym"; do
+  echo "== $package ($(du -k "$package" | cut -f1) KB):"
+  dpkg-deb --info "$package" | sed -n 's/^ \(Package\|Version\|Depends\|Installed-Size\):/   \1:/p'
+done
+
+echo "== lintian"
+lintian --fail-on error,warning "$deb" "$dbgsym"
+
 $SUDO dpkg -i "$deb" >/dev/null
 work=$(mktemp -d)
 trap '$SUDO dpkg -r dsl-installer >/dev/null; rm -rf "$work"' EXIT
 for linked in configuration.md platform.md robustness.md screenshots/install-macosx-001-window128-page1.png; do
   [[ -f /usr/share/doc/dsl-installer/docs/$linked ]] || { echo "the package lacks the README's docs/$linked" >&2; exit 1; }
 done
+
+echo "== Manual pages, versions and the installer's help"
+for page in dsl-installer dsl-installer-bundle; do
+  man -w "$page" >/dev/null || {
+    echo "man finds no page $page (does a path-exclude in /etc/dpkg/dpkg.cfg.d leave out /usr/share/man?)" >&2
+    exit 1
+  }
+  echo "   $(man -w "$page")"
+done
+for program in dsl-installer dsl-installer-bundle; do
+  echo "   $("$program" --version)"
+done
+# No display and no script: --help must still answer, without a window.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u PLATFORM_SCRIPT dsl-installer --help)
+for part in "usage: dsl-installer" PLATFORM_ROOT PLATFORM_UI "Exit status:"; do
+  [[ $help == *"$part"* ]] || { echo "dsl-installer --help does not tell $part" >&2; exit 1; }
+done
+echo "   dsl-installer --help: $(wc -l <<<"$help") lines"
 
 echo "== The installed builder makes a bundle from the installed example's sources"
 cp -r /usr/share/dsl-installer/example "$work/sources"

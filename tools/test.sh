@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
-flags=(-DDSL_WERROR=ON)
+flags=()
 setup=()
 case "${1:-}" in
   "") ;;
@@ -24,6 +24,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--sanitize | --clang]" >&2; exit 2 ;;
 esac
 tools/setup.sh "${setup[@]}"
-cmake -S . -B "$build" "${flags[@]}" >/dev/null
+source tools/lib/configure.sh
+configure_build "$build" "${flags[@]}"
 cmake --build "$build" -j"$(nproc)"
 cd "$build" && ctest --output-on-failure -j"$(nproc)"

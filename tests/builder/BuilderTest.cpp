@@ -4,11 +4,13 @@
 #include <sys/xattr.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <functional>
 
 #include "EmulatedMac.h"
 #include "VendorSources.h"
 #include "tests/support/AppleDoubleFiles.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -122,6 +124,91 @@ TEST(Builder, RunFromTheBuildFolderTakesTheProgramBuiltBesideIt)
               TempFolder::readFile(built + "/MacOS/Installer"));
     EXPECT_EQ(sources.folder.read("Acme Installer.app/Contents/Resources/Installer.rsrc"),
               TempFolder::readFile(built + "/Resources/Installer.rsrc"));
+}
+
+// What a command prints on standard output.
+std::string outputOf(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t length; pipe && (length = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, length);
+    if (pipe)
+        ::pclose(pipe);
+    return output;
+}
+
+bool hasSection(const std::string& program, const std::string& section)
+{
+    return contains(outputOf("readelf -S -W " + quoted(program)), " " + section + " ");
+}
+
+std::string buildIdOf(const std::string& program)
+{
+    std::string notes = outputOf("LC_ALL=C readelf -n " + quoted(program));
+    std::size_t at = notes.find("Build ID: ");
+    return at == std::string::npos ? "" : notes.substr(at, notes.find('\n', at) - at);
+}
+
+const std::string resources = quoted(std::string(DSL_SOURCE_DIR) + "/bundle/Resources");
+
+// The bundle carries the program stripped (its debug information stays in
+// the file it came from, found by the same build ID), unless asked to keep
+// its symbols, and once for each system generation.
+TEST(Builder, CarriesTheProgramStrippedOnceForEachSystemGeneration)
+{
+    // This test program has the symbols and debug information of its build.
+    const std::string unstripped = fs::read_symlink("/proc/self/exe");
+    ASSERT_TRUE(hasSection(unstripped, ".debug_info"));
+    struct Case {
+        const char* options;
+        bool stripped;
+    } cases[] = {{"", true}, {"--keep-symbols ", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        VendorSources sources;
+        ASSERT_EQ(sources.buildWithItsOwnProgram(c.options + std::string("--program ") + quoted(unstripped) +
+                                                 " --resources " + resources + " " + quoted(sources.path()) + " " +
+                                                 quoted(sources.bundle())),
+                  0)
+            << sources.errors;
+        std::string program = sources.bundle() + "/Contents/MacOS/Installer";
+        EXPECT_EQ(hasSection(program, ".symtab"), !c.stripped);
+        EXPECT_EQ(hasSection(program, ".debug_info"), !c.stripped);
+        EXPECT_EQ(buildIdOf(program), buildIdOf(unstripped));
+        EXPECT_NE(buildIdOf(program), "");
+        fs::path classic = sources.bundle() + "/Contents/MacOSClassic/Installer";
+        // A second link would keep the program from starting with the
+        // administrator right.
+        EXPECT_EQ(fs::hard_link_count(program), 1u);
+        EXPECT_EQ(fs::hard_link_count(classic), 1u);
+        EXPECT_EQ(TempFolder::readFile(classic), TempFolder::readFile(program));
+        for (const fs::path& file : {fs::path(program), classic})
+            EXPECT_EQ(fs::status(file).permissions(), fs::perms(0755)) << file;
+    }
+}
+
+TEST(Builder, MakesNoBundleWhenItCannotStripTheProgram)
+{
+    VendorSources sources;
+    ScopedEnv env;
+    env.set("PATH", sources.folder / "no-tools");
+    const std::string unstripped = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(sources.buildWithItsOwnProgram("--program " + quoted(unstripped) + " --resources " + resources + " " +
+                                             quoted(sources.path()) + " " + quoted(sources.bundle())),
+              1);
+    EXPECT_TRUE(contains(sources.errors, "cannot strip " + unstripped + ": strip is not installed")) << sources.errors;
+    EXPECT_FALSE(fs::exists(sources.bundle()));
+}
+
+TEST(Builder, AnswersVersionAndHelp)
+{
+    std::string builder = quoted(std::string(DSL_BINARY_DIR) + "/builder/dsl-installer-bundle");
+    EXPECT_EQ(outputOf(builder + " --version"), "dsl-installer-bundle (dsl-installer) " DSL_VERSION "\n");
+    std::string help = outputOf(builder + " --help");
+    EXPECT_EQ(help.rfind("usage: dsl-installer-bundle [--program FILE]", 0), 0u) << help;
+    EXPECT_TRUE(contains(help, "--keep-symbols")) << help;
 }
 
 TEST(Builder, RefusesToReplaceAnExistingItem)

@@ -95,7 +95,8 @@ std::string EmulatedMac::commandLine(const std::string& program, const std::vect
                                             "PLATFORM_SCRIPT=" + folder / scriptFile,
                                             "PLATFORM_TRANSCRIPT=" + folder / "transcript",
                                             "PLATFORM_RESTART_COMMAND=touch " + quoted(folder / "restarted")};
-    return startCommand(environment, limit, program, arguments) + " </dev/null >/dev/null 2>" + quoted(folder / "stderr");
+    return startCommand(environment, limit, program, arguments) + " </dev/null >" + quoted(folder / "stdout") + " 2>" +
+           quoted(folder / "stderr");
 }
 
 std::string EmulatedMac::commandAtTerminal(const std::string& program, const std::vector<std::string>& arguments,

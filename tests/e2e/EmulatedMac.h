@@ -23,10 +23,11 @@ public:
     // action script, and waits until every process it led to has ended.
     // Gives the exit status of the program started, which waits for the
     // process it relaunched and ends with its status; what it wrote to
-    // standard error is in errors(), without the sanitizers' warnings about
-    // the fibers.
+    // standard output is in output(), to standard error in errors(), without
+    // the sanitizers' warnings about the fibers.
     int run(const std::string& program, const std::vector<std::string>& arguments, const std::string& script,
             const std::string& auth = "grant");
+    std::string output() const { return folder.read("stdout"); }
     std::string errors() const;
     // Starts program the same way, without a time limit, and returns at
     // once with its process id.

@@ -18,6 +18,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 
 #include "EmulatedMac.h"
 #include "tests/support/HostileInputs.h"
@@ -156,6 +158,41 @@ bool absurdLogo(Stage& stage, int16_t left, int16_t right)
 }
 
 const std::string uninstallerBundle = "Applications/DSL Modem/Uninstall DSL Modem.app";
+
+// Every PLATFORM_* variable the platform's and the system's code names.
+std::set<std::string> settingsTheCodeReads()
+{
+    std::set<std::string> names;
+    std::regex quotedName("\"(PLATFORM_[A-Z_]*[A-Z])");
+    for (const char* part : {"/platform", "/src"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(std::string(DSL_SOURCE_DIR) + part)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path());
+            std::string code(std::istreambuf_iterator<char>(in), {});
+            for (std::sregex_iterator at(code.begin(), code.end(), quotedName), end; at != end; ++at)
+                names.insert((*at)[1]);
+        }
+    }
+    return names;
+}
+
+// --help and --version, answered before any setting is read: with a setting
+// that cannot be read, and without PLATFORM_ROOT, no volume is made.
+bool unreadableSettingsAndNoRoot(Stage& stage)
+{
+    stage.mac.settings.push_back("PLATFORM_UI=gtk");
+    stage.mac.settings.push_back("PLATFORM_ROOT=");
+    stage.mac.settings.push_back("XDG_DATA_HOME=" + (stage.mac.folder / "data"));
+    return true;
+}
+
+void checkNothingStarted(const EmulatedMac& mac)
+{
+    EXPECT_FALSE(fs::exists(mac.folder / "data")) << "the default volume was made";
+    EXPECT_FALSE(mac.exists("DSL Installer Log File"));
+    EXPECT_EQ(mac.events(), Events{});
+}
 
 const std::vector<Ending>& endings()
 {
@@ -400,6 +437,29 @@ const std::vector<Ending>& endings()
              EXPECT_TRUE(fs::exists(volume + "/DSL Installer Log File"));
              EXPECT_FALSE(mac.exists("Applications/DSL Modem"));
          }},
+
+        // What the program answers without starting; a relaunch's command
+        // line keeps its meaning with the same words in it.
+        {"Help", {"--help"}, "", unreadableSettingsAndNoRoot, "", none, "", 0, "",
+         [](const EmulatedMac& mac) {
+             std::string help = mac.output();
+             EXPECT_EQ(help.rfind("usage: Installer\n       Installer STATE INSTALL|REMOVE\n", 0), 0u) << help;
+             for (const std::string& setting : settingsTheCodeReads())
+                 EXPECT_TRUE(contains(help, "\n  " + setting + " ")) << setting << " is not described:\n" << help;
+             for (const char* status : {"\n  0  The run ended where the user chose", "\n  1  It ended on an error",
+                                        "\n  2  A PLATFORM_* setting cannot be read"})
+                 EXPECT_TRUE(contains(help, status)) << status;
+             checkNothingStarted(mac);
+         }},
+        {"Version", {"--version"}, "", unreadableSettingsAndNoRoot, "", none, "", 0, "",
+         [](const EmulatedMac& mac) {
+             EXPECT_EQ(mac.output(), "Installer (dsl-installer) " DSL_VERSION "\n");
+             checkNothingStarted(mac);
+         }},
+        {"HelpAsTheStateOfARelaunch", {"--help", "INSTALL"}, "click 1050\n", nullptr, "page 1", none, "", 0, "",
+         [](const EmulatedMac& mac) { EXPECT_EQ(mac.output(), ""); }},
+        {"VersionBetweenTheStateAndTheMarker", {"2", "--version", "INSTALL"}, "click 1050\n", nullptr, "page 2",
+         none, "", 0, "", [](const EmulatedMac& mac) { EXPECT_EQ(mac.output(), ""); }},
     };
     return table;
 }
