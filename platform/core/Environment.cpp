@@ -120,6 +120,9 @@ std::string Environment::unreadableSetting(const Lookup& lookup)
     std::string workers = read("PLATFORM_COPY_WORKERS");
     if (!workers.empty() && !isOneOf(workers, {"0", "1", "2"}))
         return "PLATFORM_COPY_WORKERS=" + workers + " cannot be read: set 0, 1 or 2";
+    std::string uring = read("PLATFORM_COPY_URING");
+    if (!uring.empty() && !isOneOf(uring, {"0", "1"}))
+        return "PLATFORM_COPY_URING=" + uring + " cannot be read: set 0 or 1";
     std::string root = read("PLATFORM_ROOT");
     if (!root.empty() && (root[0] != '/' || !isFolder(root)))
         return "PLATFORM_ROOT=" + root + " cannot be read: set the absolute path of an existing folder";
@@ -213,6 +216,11 @@ int Environment::copyWorkers()
 {
     std::string workers = variable("PLATFORM_COPY_WORKERS");
     return isOneOf(workers, {"0", "1", "2"}) ? workers[0] - '0' : -1;
+}
+
+bool Environment::copyWithIoUring()
+{
+    return variable("PLATFORM_COPY_URING") != "0";
 }
 
 std::vector<std::string> Environment::settingsToCarry()

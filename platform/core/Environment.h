@@ -48,6 +48,7 @@ public:
     static std::string screenshots();      // "" when unset
     static std::string record();           // recorded actions' path or ""
     static int copyWorkers();              // 0 to 2; -1 when unset
+    static bool copyWithIoUring();         // false only for PLATFORM_COPY_URING=0
 
     // NAME=value for every PLATFORM_* variable that is set, and PLATFORM_ROOT
     // resolved to the default volume when it is not, to hand on to a

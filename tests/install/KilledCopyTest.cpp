@@ -18,6 +18,7 @@
 #include "install/DirectoryCopy.h"
 #include "install/TreeTestSupport.h"
 #include "support/AppleDoubleFiles.h"
+#include "support/RefusedIoUring.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -96,9 +97,10 @@ protected:
     }
 
     // Kills copies in children at rounds random moments, each copy with the
-    // given number of workers copying ahead (null: the default), and checks
-    // what each left and that the next copy completes.
-    void killAtRandomMoments(int rounds, const char* workers)
+    // given number of workers copying ahead (null: the default), with
+    // io_uring refused to them or not, and checks what each left and that the
+    // next copy completes.
+    void killAtRandomMoments(int rounds, const char* workers, bool ioUringRefused = false)
     {
         // How long a whole copy takes here, to kill the others within it.
         fs::create_directories(root / "Timed");
@@ -116,12 +118,15 @@ protected:
             if (child == 0) {
                 if (workers)
                     setenv("PLATFORM_COPY_WORKERS", workers, 1);
+                if (ioUringRefused && !refuseIoUring())
+                    _exit(3);
                 _exit(copyInto(destination) == noErr ? 0 : 1);
             }
             std::this_thread::sleep_for(moment);
             kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
+            ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the seccomp filter could not be loaded";
             std::string what = "killed after " + std::to_string(moment.count()) + " us";
 
             expectOnlyWholeItems(destination, what);
@@ -158,4 +163,9 @@ TEST_F(KilledCopyTest, NoItemUnderItsNameDiffersFromItsSourceAndTheNextCopyCompl
 TEST_F(KilledCopyTest, TwoWorkersCopyingAheadLeaveNothingPartialWhenKilledAtManyMoments)
 {
     killAtRandomMoments(8, "2");
+}
+
+TEST_F(KilledCopyTest, TwoWorkersWithIoUringRefusedLeaveNothingPartialWhenKilledAtManyMoments)
+{
+    killAtRandomMoments(8, "2", true);
 }
