@@ -85,12 +85,15 @@ struct CopyAhead::Job {
     AheadFile data;
     AheadFile metadata;        // its metadata file, copied as it is
 
-    Job(const ListedItem& item, std::shared_ptr<Descriptor> sourceFolder, std::shared_ptr<Descriptor> destination)
+    Job(const ListedItem& item, std::shared_ptr<Descriptor> sourceFolder, std::shared_ptr<Descriptor> destination,
+        bool named)
         : from(std::move(sourceFolder)), to(std::move(destination)), withMetadata(item.hasMetadata)
     {
         data.name = item.diskName;
+        data.named = named;
         data.keepsTime = true;
         metadata.name = metadataNameOf(item.diskName);
+        metadata.named = named;
     }
 
     const std::string& diskName() const { return data.name; }
@@ -213,14 +216,14 @@ std::vector<std::shared_ptr<CopyAhead::Job>> CopyAhead::takeBatch(Lock&, size_t 
 }
 
 std::optional<OSErr> CopyAhead::place(const Item& source, const MetadataSummary& metadata,
-                                      const OpenFolder& destination, const std::string& diskName)
+                                      const OpenFolder& destination, const std::string& diskName, bool unseen)
 {
     if (workers_.empty() || source.isLink() || source.folderHandle < 0)
         return std::nullopt;
     OpenFolder sourceFolder;
     if (VolumeTable::shared().openFolder(source.vRefNum, source.parID, &sourceFolder) != noErr)
         return std::nullopt;
-    Level level{sourceFolder.device, sourceFolder.inode, destination.device, destination.inode};
+    Level level{sourceFolder.device, sourceFolder.inode, destination.device, destination.inode, unseen};
     std::shared_ptr<Job> job = takeJob(level, diskName);
     queueAfter(level, sourceFolder, destination, diskName);
     if (!job || job->state != Job::State::ready)
@@ -241,6 +244,9 @@ std::optional<OSErr> CopyAhead::place(const Item& source, const MetadataSummary&
         job->dropCopies();
         return std::nullopt;
     }
+    // In a folder no one sees yet, the copy is in place under its name.
+    if (unseen)
+        return noErr;
     sweepPartialItems(destination);
     if (hasMetadata) {
         if (OSErr err = placeMetadata(job->metadata.copy.get(), destination, diskName))
@@ -299,7 +305,7 @@ void CopyAhead::queueAfter(const Level& level, const OpenFolder& sourceFolder, c
         return;
     for (const ListedItem& next : folderItemsAfter(sourceFolder, lastQueued_, kFilesAhead - jobs_.size())) {
         lastQueued_ = next.diskName;
-        jobs_.push_back(std::make_shared<Job>(next, from, to));
+        jobs_.push_back(std::make_shared<Job>(next, from, to, level.unseen));
     }
     queued_.notify_all();
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Copies ahead of a folder walk. While the walk copies one file of a folder
 // into another folder, worker threads copy the files that follow it in the
-// folder's listing into unnamed files (O_TMPFILE) of the destination, each
-// ready to be linked under its name. A file gets its name only when the
-// walk's own FileCopy reaches it, on the walk's thread and in the walk's
-// order; work the walk does not take stays unnamed and is closed, so it
-// leaves nothing behind, however the walk or the process ends.
+// folder's listing into the destination: into unnamed files (O_TMPFILE),
+// each ready to be linked under its name, or, in a new folder that no one
+// sees until it is whole (see FolderBuild), under their names. A file is the
+// walk's only when the walk's own FileCopy reaches it, on the walk's thread
+// and in the walk's order; work the walk does not take is dropped (an
+// unnamed file closed, a named one removed) before anyone sees it, however
+// the walk ends, and a killed process leaves unnamed files nothing and named
+// ones only inside the unseen folder, which is swept.
 //
 // Workers only open, copy and close host files through descriptors of their
 // own; the File Manager's tables stay with the walk's thread. A file's
@@ -45,9 +48,10 @@ public:
     // with its metadata) into destination under diskName, where work ahead
     // has one ready: noErr once it is in place there, or the error of putting
     // it there. Nothing where none fits; the caller then copies the file
-    // itself. Either way, work goes on ahead of it.
+    // itself. Either way, work goes on ahead of it. unseen tells that no one
+    // sees the destination before it is whole.
     std::optional<OSErr> place(const Item& source, const MetadataSummary& metadata, const OpenFolder& destination,
-                               const std::string& diskName);
+                               const std::string& diskName, bool unseen);
     // Drops every piece of work ahead, finished or not, once the work begun
     // is over; whether there was any.
     bool discard();
@@ -62,6 +66,7 @@ private:
         ino_t fromInode = 0;
         dev_t toDevice = 0;
         ino_t toInode = 0;
+        bool unseen = false;
         bool operator==(const Level&) const = default;
     };
     using Lock = std::unique_lock<std::mutex>;
