@@ -124,8 +124,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The picture decoder's temporary files too.
     ::setenv("MAGICK_TMPDIR", folderPath().c_str(), 1);
     ::setenv("TMPDIR", folderPath().c_str(), 1);
-    for (const char* name : {"PLATFORM_SCRIPT", "PLATFORM_TRANSCRIPT", "PLATFORM_RESTART_COMMAND", "PLATFORM_SCREENSHOTS"})
+    for (const char* name : {"PLATFORM_TRANSCRIPT", "PLATFORM_RESTART_COMMAND", "PLATFORM_SCREENSHOTS"})
         ::unsetenv(name);
+    // A window without a display is driven by a script; the targets that
+    // build windows never run their event loop, so an empty one does.
+    std::string script = folderPath() + "/script";
+    std::fclose(std::fopen(script.c_str(), "w"));
+    ::setenv("PLATFORM_SCRIPT", script.c_str(), 1);
     prepareFuzzTarget();
     // One empty input first, untimed, so that what happens once per process
     // (starting the picture decoder, making the application object) is not

@@ -1,5 +1,6 @@
 #include "core/Environment.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/HandedFiles.h"
+#include "core/HostFolders.h"
 
 extern char** environ;
 
@@ -48,6 +52,33 @@ bool isFolder(const std::string& path)
     std::_Exit(Environment::kExitBadSetting);
 }
 
+// What keeps the file a setting names from serving ("" when nothing does):
+// the action script must be there; none may be anything but a regular file
+// (a named pipe would block the run, a device would take no end of input or
+// swallow everything), and none a symbolic link, which is never followed.
+std::string unfitFile(const char* variable, const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT && std::strcmp(variable, "PLATFORM_SCRIPT") != 0)
+            return "";
+        return std::strerror(errno);
+    }
+    if (S_ISLNK(status.st_mode))
+        return "it is a symbolic link";
+    return S_ISREG(status.st_mode) ? "" : "it is not a regular file";
+}
+
+// A process started with the right takes over the files handed to it
+// before anything else runs. Items are made with a mode the program sets
+// afterwards; until then nobody else may write them.
+__attribute__((constructor(101))) void startProcess()
+{
+    ::umask(022);
+    if (std::string why = HandedFiles::takeOver(); !why.empty())
+        refuse(why);
+}
+
 void checkSettingsOnce()
 {
     static const bool checked = [] {
@@ -72,17 +103,6 @@ std::string dataHome()
     return "";
 }
 
-// Creates the folder path and the folders above it. False when that fails.
-bool makeFolders(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return isFolder(path);
-    }
-}
 
 std::vector<const char*> systemFolders(UInt16 version)
 {
@@ -123,10 +143,24 @@ std::string Environment::unreadableSetting(const Lookup& lookup)
     std::string uring = read("PLATFORM_COPY_URING");
     if (!uring.empty() && !isOneOf(uring, {"0", "1"}))
         return "PLATFORM_COPY_URING=" + uring + " cannot be read: set 0 or 1";
+    for (const char* variable : {"PLATFORM_SCRIPT", "PLATFORM_TRANSCRIPT", "PLATFORM_RECORD"}) {
+        std::string path = read(variable);
+        if (std::string why = path.empty() ? "" : unfitFile(variable, path); !why.empty())
+            return std::string(variable) + "=" + path + " cannot be read: " + why;
+    }
     std::string root = read("PLATFORM_ROOT");
     if (!root.empty() && (root[0] != '/' || !isFolder(root)))
         return "PLATFORM_ROOT=" + root + " cannot be read: set the absolute path of an existing folder";
     return "";
+}
+
+bool Environment::namesAFile(const std::string& variable)
+{
+    for (const HandedFiles::Role& role : HandedFiles::roles()) {
+        if (variable == role.variable)
+            return true;
+    }
+    return false;
 }
 
 std::string Environment::defaultRoot()
@@ -137,8 +171,8 @@ std::string Environment::defaultRoot()
             refuse("No home folder for the default volume: set PLATFORM_ROOT");
         std::string root = base + "/dsl-installer/Macintosh HD";
         for (const char* folder : systemFolders(systemVersion())) {
-            if (!makeFolders(root + "/" + folder))
-                refuse("Cannot make the default volume " + root + " (" + std::strerror(errno) +
+            if (int error = makeFolders(root + "/" + folder, 0755); error != 0)
+                refuse("Cannot make the default volume " + root + " (" + std::strerror(error) +
                        "): set PLATFORM_ROOT");
         }
         return root;
@@ -186,17 +220,20 @@ UInt16 Environment::systemVersion()
 std::string Environment::ui()
 {
     std::string value = variable("PLATFORM_UI");
+    if (value == "headless" && !hasScript())
+        refuse("PLATFORM_UI=headless needs an action script: set PLATFORM_SCRIPT");
     if (value == "headless")
         return value;
     bool display = isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY"));
     bool qtPlatform = value == "qt" && isSet(hostVariable("QT_QPA_PLATFORM"));
-    if (!display && !qtPlatform && script().empty())
+    if (!display && !qtPlatform && !hasScript())
         refuse("No display and no action script: set DISPLAY or WAYLAND_DISPLAY to show the installer's windows, "
                "or PLATFORM_SCRIPT to run it from an action script");
     return value == "qt" || display ? "qt" : "headless";
 }
 
 std::string Environment::script() { return variable("PLATFORM_SCRIPT"); }
+bool Environment::hasScript() { return !script().empty() || HandedFiles::descriptor("script") >= 0; }
 std::string Environment::transcript() { return variable("PLATFORM_TRANSCRIPT"); }
 std::string Environment::restartCommand() { return variable("PLATFORM_RESTART_COMMAND"); }
 std::string Environment::screenshots() { return variable("PLATFORM_SCREENSHOTS"); }
@@ -227,8 +264,10 @@ std::vector<std::string> Environment::settingsToCarry()
 {
     std::vector<std::string> settings;
     for (char** entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, "PLATFORM_", 9) == 0 && std::strcmp(*entry, "PLATFORM_ROOT=") != 0)
-            settings.emplace_back(*entry);
+        std::string setting = *entry;
+        std::string name = setting.substr(0, setting.find('='));
+        if (name.rfind("PLATFORM_", 0) == 0 && setting != "PLATFORM_ROOT=" && !namesAFile(name))
+            settings.push_back(setting);
     }
     if (variable("PLATFORM_ROOT").empty())
         settings.push_back("PLATFORM_ROOT=" + defaultRoot());

@@ -42,6 +42,8 @@ public:
     // ends with exit status 2.
     static std::string ui();
     static std::string script();           // action script path or ""
+    // Whether this process has an action script: named, or handed over.
+    static bool hasScript();
     static std::string transcript();       // transcript path or ""
     static std::string auth();             // "grant", "deny", "sudo" or "pkexec"
     static std::string restartCommand();   // "" when unset
@@ -53,8 +55,11 @@ public:
     // NAME=value for every PLATFORM_* variable that is set, and PLATFORM_ROOT
     // resolved to the default volume when it is not, to hand on to a
     // relaunched process (sudo and pkexec scrub the environment; another user
-    // has another home).
+    // has another home). Settings that name files are left out: the files
+    // themselves are handed over (HandedFiles).
     static std::vector<std::string> settingsToCarry();
+    // Whether the variable names a file that is handed over open.
+    static bool namesAFile(const std::string& variable);
 
     // What is wrong with the settings that lookup (a getenv) gives, naming the
     // variable and what it may hold; "" when every setting can be read.

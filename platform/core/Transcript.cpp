@@ -1,12 +1,11 @@
 #include "core/Transcript.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "core/Environment.h"
+#include "core/HandedFiles.h"
 #include "core/LockedAppend.h"
 
 namespace platform {
@@ -36,29 +35,12 @@ std::string Transcript::quote(const std::string& text)
 
 void Transcript::write(const std::string& event)
 {
+    std::string line = std::to_string(::getpid()) + " " + event;
+    int handed = HandedFiles::descriptor("transcript");
     std::string path = Environment::transcript();
-    if (!path.empty())
-        appendLocked(path, std::to_string(::getpid()) + " " + event);
-}
-
-void appendLocked(const std::string& path, const std::string& text)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return;
-    std::string line = text + "\n";
-    ::flock(fd, LOCK_EX);
-    const char* data = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written <= 0)
-            break;
-        data += written;
-        left -= size_t(written);
-    }
-    ::flock(fd, LOCK_UN);
-    ::close(fd);
+    int error = handed >= 0 ? appendLocked(handed, line) : path.empty() ? 0 : appendLocked(path, line);
+    if (error != 0)
+        reportUnwritable("transcript", error);
 }
 
 } // namespace platform

@@ -8,7 +8,9 @@ namespace platform {
 
 class Transcript {
 public:
-    // Appends "<pid> <event>" to the file named by PLATFORM_TRANSCRIPT, if any.
+    // Appends "<pid> <event>" to the transcript handed to this process, else
+    // to the file PLATFORM_TRANSCRIPT names, if any; a transcript that cannot
+    // be written is reported once on standard error.
     static void write(const std::string& event);
     // A text in double quotes, escaped as in C (\\ \" \n \r \t and \xHH below 32).
     static std::string quote(const std::string& text);

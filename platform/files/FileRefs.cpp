@@ -1,6 +1,7 @@
 // File references: items that exist, named by volume, parent folder and a
 // name of up to 255 bytes, and their host paths and permissions.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/host/Descriptor.h"
 #include "files/Files.h"
 #include "files/copy/FolderBuild.h"
 #include "files/host/HostErrors.h"
@@ -147,7 +149,9 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
 
 // Permissions: the owner and group change only when they differ from the
 // item's; the mode's permission bits are set on anything but a symbolic
-// link, which has none of its own.
+// link, which has none of its own. Both are set through a descriptor of the
+// item found, never by its path, which another program could point
+// elsewhere in the meantime.
 OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* info)
 {
     if (!info)
@@ -156,11 +160,20 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FS
     OSErr err = locateRef(ref, &item);
     if (err != noErr || !(whichInfo & kFSCatInfoPermissions))
         return err;
-    const FSPermissionInfo& wanted = info->permissions;
-    if ((wanted.userID != item.info.st_uid || wanted.groupID != item.info.st_gid) &&
-        lchown(item.path.c_str(), wanted.userID, wanted.groupID) != 0)
+    Descriptor held(openat(item.atFolder(), item.atName(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now {};
+    if (!held.valid() || fstat(held.get(), &now) != 0)
         return macErrorOf(errno, HostOperation::other);
-    if (!item.isLink() && chmod(item.path.c_str(), mode_t(wanted.mode & 07777)) != 0)
+    if (now.st_dev != item.info.st_dev || now.st_ino != item.info.st_ino)
+        return fnfErr;
+    const FSPermissionInfo& wanted = info->permissions;
+    if ((wanted.userID != now.st_uid || wanted.groupID != now.st_gid) &&
+        fchownat(held.get(), "", wanted.userID, wanted.groupID, AT_EMPTY_PATH) != 0)
+        return macErrorOf(errno, HostOperation::other);
+    // A descriptor opened for no access takes no fchmod; its entry in /proc
+    // leads to the very item it holds.
+    std::string self = "/proc/self/fd/" + std::to_string(held.get());
+    if (!S_ISLNK(now.st_mode) && chmod(self.c_str(), mode_t(wanted.mode & 07777)) != 0)
         return macErrorOf(errno, HostOperation::other);
     return noErr;
 }

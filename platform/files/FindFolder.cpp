@@ -11,6 +11,8 @@
 
 #include "files/Folders.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "core/Environment.h"
+#include "files/host/Descriptor.h"
 #include "files/host/HostErrors.h"
 #include "files/host/ItemLocator.h"
 #include "files/host/VolumeTable.h"
@@ -77,6 +80,37 @@ std::vector<FolderStep> systemFolderSteps(OSType folderType)
     }
 }
 
+bool isEmptyFolder(int folder)
+{
+    DIR* listing = fdopendir(dup(folder));
+    if (!listing)
+        return false;
+    bool empty = true;
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            empty = false;
+    }
+    closedir(listing);
+    return empty;
+}
+
+// Makes the missing folder with mkdirat in the folder above it, and sets its
+// mode (which the umask may have narrowed) through a descriptor of the
+// folder made, opened without following a link. The mode is set only on an
+// empty folder of the caller's: a folder someone else put at the name in
+// the meantime is left as it is, for the lookup that follows to judge.
+OSErr makeFolder(const Item& missing, mode_t mode)
+{
+    if (mkdirat(missing.atFolder(), missing.atName(), mode) != 0)
+        return errno == EEXIST ? OSErr(noErr) : macErrorOf(errno, HostOperation::create);
+    Descriptor made(openat(missing.atFolder(), missing.atName(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (made.valid() && fstat(made.get(), &status) == 0 && status.st_uid == geteuid() && isEmptyFolder(made.get()))
+        fchmod(made.get(), mode);
+    return noErr;
+}
+
 // Walks down from the root, creating missing folders when asked, and gives
 // the folder reached.
 OSErr walk(const std::vector<FolderStep>& steps, bool create, Item* folder)
@@ -88,10 +122,9 @@ OSErr walk(const std::vector<FolderStep>& steps, bool create, Item* folder)
         long parent = folderIdOf(*folder);
         err = locateItem(-1, parent, step.name, folder);
         if (err == fnfErr && create) {
-            if (mkdir(folder->path.c_str(), step.mode) != 0 && errno != EEXIST)
-                return macErrorOf(errno, HostOperation::create);
-            chmod(folder->path.c_str(), step.mode);
-            err = locateItem(-1, parent, step.name, folder);
+            err = makeFolder(*folder, step.mode);
+            if (err == noErr)
+                err = locateItem(-1, parent, step.name, folder);
         }
         if (err == noErr && !folder->isFolder())
             err = folder->isLink() ? OSErr(permErr) : OSErr(dirNFErr);
@@ -131,5 +164,19 @@ OSErr FindFolder(SInt16, OSType folderType, Boolean createFolder, SInt16* foundV
         return err;
     // A system folder that is the mount point of another host file system
     // is the root of that volume, so that room checks see its free space.
-    return VolumeTable::shared().locate(folder.path, foundVRefNum, foundDirID);
+    // The folder is found again by its path: it must still be the one checked.
+    SInt16 vRefNum = 0;
+    long dirID = 0;
+    err = VolumeTable::shared().locate(folder.path, &vRefNum, &dirID);
+    Item found;
+    if (err == noErr && locateItem(vRefNum, dirID, std::string(), &found) == noErr &&
+        (found.info.st_dev != folder.info.st_dev || found.info.st_ino != folder.info.st_ino))
+        err = permErr;
+    if (err == noErr) {
+        if (foundVRefNum)
+            *foundVRefNum = vRefNum;
+        if (foundDirID)
+            *foundDirID = dirID;
+    }
+    return err;
 }

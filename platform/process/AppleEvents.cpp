@@ -2,12 +2,14 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/DetachedProcess.h"
 #include "core/Environment.h"
+#include "core/HandedFiles.h"
 #include "core/Transcript.h"
 #include "process/ProcessTable.h"
 
@@ -63,11 +65,18 @@ bool isRestart(const EventData& event)
     return (event.eventClass == kCoreEventClass || event.eventClass == kAEFinderEvents) && event.eventID == kAERestart;
 }
 
+// The command runs as the person who started the run, also in a process
+// relaunched with administrator rights: it is the person's setting, and the
+// person's own rights are all it gets.
 void restartComputer()
 {
     std::string command = platform::Environment::restartCommand();
-    if (!command.empty())
-        platform::DetachedProcess::start({"/bin/sh", "-c", command}, platform::DetachedProcess::currentEnvironment());
+    if (command.empty())
+        return;
+    uid_t person = platform::HandedFiles::person();
+    if (!platform::DetachedProcess::startAs(person, {"/bin/sh", "-c", command},
+                                            platform::DetachedProcess::currentEnvironment()))
+        std::fprintf(stderr, "The restart command was not run as user %u\n", unsigned(person));
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "core/HandedFiles.h"
+#include "core/Pieces.h"
 
 namespace platform {
 
@@ -15,21 +18,19 @@ namespace {
 
 constexpr int openFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
-// The user who gave this program the administrator right through sudo or
-// pkexec, as they tell it.
-bool isInvokingUser(uid_t owner)
-{
-    for (const char* variable : {"SUDO_UID", "PKEXEC_UID"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value && std::to_string(owner) == value)
-            return true;
-    }
-    return false;
-}
-
+// The user this program runs as, the administrator, and the person who
+// asked for this program to be started with the right.
 bool isTrusted(uid_t owner)
 {
-    return owner == ::geteuid() || owner == 0 || (::geteuid() == 0 && isInvokingUser(owner));
+    return owner == ::geteuid() || owner == 0 || owner == HandedFiles::person();
+}
+
+// A folder on the way that others may change could have its names swapped
+// under the walk: only one whose sticky bit keeps others' hands off the
+// names they do not own will do.
+bool isSafeWay(const struct stat& folder)
+{
+    return isTrusted(folder.st_uid) && (!(folder.st_mode & S_IWOTH) || (folder.st_mode & S_ISVTX));
 }
 
 } // namespace
@@ -58,26 +59,22 @@ std::string HeldItem::open(const std::string& path)
     if (handle < 0 || ::fstat(handle, &status) != 0)
         return std::strerror(errno);
 
-    size_t at = 0;
-    while (at < path.size()) {
-        size_t end = path.find('/', at);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string name = path.substr(at, end - at);
-        at = end + 1;
-        if (name.empty())
-            continue;
+    std::vector<std::string> names = piecesOf(path, '/');
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         if (name == "." || name == "..")
             return "a name on the way climbs";
         if (!S_ISDIR(status.st_mode))
             return "a name on the way is not a folder";
+        if (!isSafeWay(status))
+            return "a folder on the way may be changed by another user";
         int next = ::openat(handle, name.c_str(), openFlags);
         ::close(handle);
         handle = next;
         if (handle < 0 || ::fstat(handle, &status) != 0)
             return std::strerror(errno);
         if (S_ISLNK(status.st_mode))
-            return at >= path.size() ? "it is a symbolic link" : "a symbolic link lies on the way";
+            return i + 1 == names.size() ? "it is a symbolic link" : "a symbolic link lies on the way";
     }
 
     folder = S_ISDIR(status.st_mode);

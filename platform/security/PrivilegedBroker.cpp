@@ -6,111 +6,27 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <cstring>
 
 #include "core/DetachedProcess.h"
+#include "security/BrokerMessage.h"
+#include "security/BrokerService.h"
 
 namespace platform {
 
 namespace {
 
-// Reads requests, one line each: "E" a setting, "I" the item to open as
-// descriptor 3, "O" where the program's output goes (appended), "A" the
-// program and then each argument; an empty line starts it. Each text is
-// written with octal escapes, which printf's %b reads back (the "x" keeps a
-// trailing newline from the command substitution).
-constexpr const char* brokerScript = R"(caller=$1
-unset MACPLATFORM_ASKPASS
-echo ready
-while :; do
-  set --
-  item= output=/dev/null complete=
-  while IFS= read -r line; do
-    if [ -z "$line" ]; then complete=1; break; fi
-    value=$(printf '%bx' "${line#?}"); value=${value%x}
-    case $line in
-      E*) command export "$value" 2>/dev/null ;;
-      I*) item=$value ;;
-      O*) output=$value ;;
-      A*) set -- "$@" "$value" ;;
-    esac
-  done
-  [ -n "$complete" ] || exit 0
-  true >>"$output" 2>/dev/null || output=/dev/null
-  if [ $# -eq 0 ] || [ ! -f "$1" ] || [ ! -x "$1" ]; then echo failed; continue; fi
-  if [ -n "$item" ] && ! { command exec 3<"$item"; } 2>/dev/null; then echo failed; continue; fi
-  setsid "$@" </dev/null >>"$output" 2>&1 &
-  exec 3<&-
-  echo "started $!"
-done
-)";
+// A start that does not answer in this time counts as failed.
+constexpr int kStartTimeoutMilliseconds = 30000;
 
-bool isPlain(unsigned char c)
+// Runs before the program's own static objects are made (glibc hands
+// constructors the program's arguments): a program started as the broker
+// serves and ends without running anything of its own.
+__attribute__((constructor(101))) void serveIfStartedAsBroker(int argc, char** argv, char**)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
-           c == '_' || c == '-' || c == '=' || c == '+' || c == ':' || c == ',' || c == '@';
-}
-
-std::string line(char tag, const std::string& text)
-{
-    std::string encoded(1, tag);
-    for (unsigned char c : text) {
-        if (isPlain(c)) {
-            encoded += char(c);
-        } else {
-            encoded += "\\0";
-            encoded += char('0' + (c >> 6));
-            encoded += char('0' + ((c >> 3) & 7));
-            encoded += char('0' + (c & 7));
-        }
-    }
-    return encoded + "\n";
-}
-
-bool sendAll(int channel, const std::string& text)
-{
-    size_t sent = 0;
-    while (sent < text.size()) {
-        ssize_t written = ::send(channel, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        sent += size_t(written);
-    }
-    return true;
-}
-
-std::string baseName(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string firstLineOf(const std::string& path)
-{
-    std::ifstream in(path);
-    std::string text;
-    std::getline(in, text);
-    return text;
-}
-
-// Waits, for a few seconds at most, until the process started for program
-// runs it (its name is the program's, as exec sets it) or has ended: only
-// then has the program taken the place of the shell that started it.
-void waitUntilRunning(const std::string& pid, const std::string& program)
-{
-    const std::string name = baseName(program).substr(0, 15);
-    const std::string proc = "/proc/" + pid;
-    for (int i = 0; i < 5000; ++i) {
-        std::string status = firstLineOf(proc + "/stat");
-        size_t end = status.rfind(") ");
-        if (end == std::string::npos || status[end + 2] == 'Z' || status[end + 2] == 'X')
-            return;
-        if (firstLineOf(proc + "/comm") == name)
-            return;
-        ::usleep(1000);
-    }
+    if (argc == 3 && std::strcmp(argv[1], BrokerService::kMarker) == 0 &&
+        std::strcmp(argv[2], BrokerService::kRole) == 0)
+        BrokerService::serve(STDIN_FILENO);
 }
 
 void reap(pid_t process)
@@ -119,15 +35,33 @@ void reap(pid_t process)
     }
 }
 
+std::string answerOf(const std::optional<BrokerMessage>& message)
+{
+    if (!message)
+        return "";
+    std::vector<std::string> answers = message->texts('R');
+    return answers.empty() ? "" : answers.front();
+}
+
 } // namespace
+
+std::string PrivilegedBroker::ownExecutable()
+{
+    char target[4096];
+    ssize_t length = ::readlink("/proc/self/exe", target, sizeof target - 1);
+    return length > 0 ? std::string(target, size_t(length)) : std::string();
+}
 
 std::unique_ptr<PrivilegedBroker> PrivilegedBroker::start(const std::vector<std::string>& command,
                                                           const std::vector<std::string>& addedEnvironment)
 {
     std::vector<std::string> argv = command;
-    for (const char* word : {"/bin/sh", "-c", brokerScript, "sh"})
-        argv.emplace_back(word);
-    argv.push_back(std::to_string(::getpid()));
+    argv.push_back(ownExecutable());
+    argv.push_back(BrokerService::kMarker);
+    argv.push_back(BrokerService::kRole);
+    // Started directly, the broker is this very executable, whatever its
+    // path names by now.
+    std::string path = command.empty() ? "/proc/self/exe" : argv.front();
     std::vector<std::string> environment = DetachedProcess::currentEnvironment();
     environment.insert(environment.end(), addedEnvironment.begin(), addedEnvironment.end());
     // Prepared before fork: the child of a threaded process may only make
@@ -136,16 +70,16 @@ std::unique_ptr<PrivilegedBroker> PrivilegedBroker::start(const std::vector<std:
     std::vector<char*> envp = DetachedProcess::pointersTo(environment);
 
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
     pid_t child = ::fork();
     if (child == 0) {
-        // No new session: sudo and pkexec ask on this terminal when there is one.
-        int channel = ::fcntl(ends[1], F_DUPFD, 3);
-        if (channel < 0 || ::dup2(channel, STDIN_FILENO) < 0 || ::dup2(channel, STDOUT_FILENO) < 0)
+        // No new session: sudo and pkexec ask on this terminal when there is
+        // one. Whatever they print goes where this program's errors go.
+        if (::dup2(ends[1], STDIN_FILENO) < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
             ::_exit(127);
         ::close_range(3, ~0U, 0);
-        ::execve(args[0], args.data(), envp.data());
+        ::execve(path.c_str(), args.data(), envp.data());
         ::_exit(127);
     }
     ::close(ends[1]);
@@ -154,50 +88,33 @@ std::unique_ptr<PrivilegedBroker> PrivilegedBroker::start(const std::vector<std:
         return nullptr;
     }
     std::unique_ptr<PrivilegedBroker> broker(new PrivilegedBroker(child, ends[0]));
-    if (broker->readLine() != "ready")
+    if (answerOf(BrokerMessage::receiveFrom(ends[0])) != "ready")
         return nullptr;
     return broker;
 }
 
 PrivilegedBroker::~PrivilegedBroker()
 {
-    ::shutdown(channel, SHUT_WR);
+    ::shutdown(channel, SHUT_RDWR);
     ::close(channel);
     reap(process);
 }
 
 bool PrivilegedBroker::run(const Request& request)
 {
-    std::string message;
+    BrokerMessage message;
     for (const std::string& setting : request.settings)
-        message += line('E', setting);
-    if (request.heldItem >= 0)
-        message += line('I', "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(request.heldItem));
-    message += line('O', "/proc/" + std::to_string(::getpid()) + "/fd/2");
+        message.add('E', setting);
     for (const std::string& argument : request.argv)
-        message += line('A', argument);
-    message += "\n";
-    if (!sendAll(channel, message))
+        message.add('A', argument);
+    message.attach("program", request.program);
+    message.attach("output", request.output);
+    message.attach("item", request.heldItem);
+    for (const HandedFiles::Handover& file : request.files)
+        message.attach(file.role, file.descriptor);
+    if (!message.sendTo(channel))
         return false;
-    std::string answer = readLine();
-    if (answer.rfind("started ", 0) != 0)
-        return false;
-    waitUntilRunning(answer.substr(8), request.argv.front());
-    return true;
-}
-
-std::string PrivilegedBroker::readLine()
-{
-    std::string text;
-    char c;
-    for (;;) {
-        ssize_t got = ::read(channel, &c, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || c == '\n')
-            return text;
-        text += c;
-    }
+    return answerOf(BrokerMessage::receiveFrom(channel, kStartTimeoutMilliseconds)) == "started";
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 
 #include "core/Askpass.h"
 #include "core/Environment.h"
+#include "core/HandedFiles.h"
 #include "security/HeldItem.h"
 
 namespace platform {
@@ -18,9 +19,9 @@ namespace {
 // The Mac's Unix tools, which act on the item named by their last argument.
 constexpr const char* itemTools[] = {"/bin/chmod", "/usr/sbin/chown", "/usr/bin/touch"};
 
-// Variables a graphical program needs besides the emulated machine's own.
-constexpr const char* displayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
-                                            "QT_QPA_PLATFORM"};
+// Variables a graphical program needs besides the emulated machine's own
+// (the display's key is handed over as a file).
+constexpr const char* displayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"};
 
 std::function<void()>& beforeCommand()
 {
@@ -71,6 +72,16 @@ std::string findInPath(const std::string& name)
     return "";
 }
 
+// The path with every symbolic link on the way resolved (a host keeps
+// /bin as a link to /usr/bin), or the path itself when it cannot be.
+std::string canonical(const std::string& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    std::string result = resolved ? resolved : path;
+    std::free(resolved);
+    return result;
+}
+
 // A relative path names a file from the current folder, as for exec; the
 // privileged side may start in another folder.
 std::string absolute(const std::string& path)
@@ -83,26 +94,12 @@ std::string absolute(const std::string& path)
     return result;
 }
 
-std::string ownExecutable()
-{
-    char target[4096];
-    ssize_t length = ::readlink("/proc/self/exe", target, sizeof target - 1);
-    return length > 0 ? std::string(target, size_t(length)) : std::string();
-}
-
 std::vector<std::string> carriedEnvironment()
 {
     std::vector<std::string> settings = Environment::settingsToCarry();
     for (const char* name : displayVariables) {
         if (const char* value = std::getenv(name))
             settings.push_back(std::string(name) + "=" + value);
-    }
-    // A program started as another user would look for the display's key
-    // in that user's home.
-    if (isSet("DISPLAY") && !isSet("XAUTHORITY") && isSet("HOME")) {
-        std::string key = std::string(std::getenv("HOME")) + "/.Xauthority";
-        if (::access(key.c_str(), R_OK) == 0)
-            settings.push_back("XAUTHORITY=" + key);
     }
     return settings;
 }
@@ -128,7 +125,7 @@ std::unique_ptr<PrivilegedBroker> startThroughSudo()
         return startThrough("sudo", {"-A", "--"}, {});
     if (display && Askpass::available()) {
         return startThrough("sudo", {"-A", "--"},
-                            {"SUDO_ASKPASS=" + ownExecutable(), std::string(Askpass::markerVariable) + "=1"});
+                            {"SUDO_ASKPASS=" + PrivilegedBroker::ownExecutable(), std::string(Askpass::markerVariable) + "=1"});
     }
     return startThrough("sudo", {"--"}, {});
 }
@@ -151,12 +148,28 @@ std::unique_ptr<PrivilegedBroker> PrivilegedLauncher::obtainRight() const
 bool PrivilegedLauncher::start(PrivilegedBroker& broker, const std::string& program,
                                const std::vector<std::string>& arguments)
 {
+    bool tool = actsOnItem(program) && !arguments.empty();
+    std::string path = tool ? resolveTool(program) : absolute(program);
+    // The program is handed over open, as the item a tool acts on is: what
+    // is started is what was checked here, whatever its path names by then.
+    HeldItem executable(canonical(path));
+    if (!executable.isHeld() || executable.isFolder()) {
+        std::fprintf(stderr, "Not starting %s: %s\n", path.c_str(),
+                     executable.isHeld() ? "it is a folder" : executable.refusal().c_str());
+        return false;
+    }
     PrivilegedBroker::Request request;
     request.settings = carriedEnvironment();
-    if (!actsOnItem(program) || arguments.empty()) {
-        request.argv = {absolute(program)};
+    request.program = executable.descriptor();
+    request.output = STDERR_FILENO;
+    if (!tool) {
+        request.argv = {path};
         request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
-        return broker.run(request);
+        request.files = HandedFiles::forHandover();
+        bool started = broker.run(request);
+        for (const HandedFiles::Handover& file : request.files)
+            ::close(file.descriptor);
+        return started;
     }
 
     std::vector<std::string> hostArgs = hostArguments(program, arguments);
@@ -175,7 +188,7 @@ bool PrivilegedLauncher::start(PrivilegedBroker& broker, const std::string& prog
         std::erase(hostArgs, std::string("-R"));
     }
     request.heldItem = item.descriptor();
-    request.argv = {resolveTool(program)};
+    request.argv = {path};
     request.argv.insert(request.argv.end(), hostArgs.begin(), hostArgs.end());
     if (beforeCommand())
         beforeCommand()();

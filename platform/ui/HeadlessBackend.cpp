@@ -19,7 +19,8 @@ void HeadlessBackend::WaitNextEvent(LApplication& application, UInt32 ticks)
         std::this_thread::sleep_until(std::min(until, LThread::NextWakeTime()));
         return;
     }
-    std::optional<InputEvent> input = ActionScript(platform::Environment::script()).takeNextInput();
+    ActionScript* script = ActionScript::current();
+    std::optional<InputEvent> input = script ? script->takeNextInput() : std::nullopt;
     application.PostInput(input ? *input : InputEvent::menuCommand(cmd_Quit));
 }
 

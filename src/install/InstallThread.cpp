@@ -144,12 +144,14 @@ void installUninstallerInto(const Sources& sources, const Location& programFolde
     // The uninstaller is later started with administrator rights: nobody but
     // the owner may change what lies in the program folder.
     TraceLogger.log("Setting uninstall permissions");
-    setPermissions(programFolder.vRefNum, programFolder.dirID, nullptr, "755", nullptr);
+    if (setPermissions(programFolder.vRefNum, programFolder.dirID, nullptr, "755", nullptr))
+        fail("Can't set uninstall permissions");
 }
 
 // Merges the drivers into the extensions folder, gives them to root and
-// touches the folder. True when the folder cannot be found; a failed copy
-// goes on.
+// touches the folder. True when the folder cannot be found; a failed copy,
+// and a privileged command that could not be run, fail the installation and
+// go on.
 bool installDrivers(const Sources& sources)
 {
     TraceLogger.log("Installing drivers");
@@ -160,10 +162,15 @@ bool installDrivers(const Sources& sources)
     installDirectory(sources.bundle.vRefNum, sources.bundle.dirID, sources.drivers, drivers.vRefNum, drivers.dirID,
                      nullptr);
     LThread::Yield();
-    for (const String& driver : Options.driverFiles)
-        setPermissions(drivers.vRefNum, drivers.dirID, driver, "755", "root:wheel");
+    for (const String& driver : Options.driverFiles) {
+        if (setPermissions(drivers.vRefNum, drivers.dirID, driver, "755", "root:wheel")) {
+            Options.failed = true;
+            Options.errorText.format("Can't set permissions of %s", static_cast<const char*>(driver));
+        }
+    }
     LThread::Yield();
-    unixCommand(drivers.vRefNum, drivers.dirID, nullptr, "/usr/bin/touch", nullptr, 0);
+    if (unixCommand(drivers.vRefNum, drivers.dirID, nullptr, "/usr/bin/touch", nullptr, 0))
+        fail("Can't touch drivers folder");
     LThread::Yield();
     return false;
 }

@@ -79,8 +79,11 @@ bool copyUninstToTmpDir()
     String bundle = bundleName();
     String source = String(":") + programFolder + ":" + bundle;
 
+    // A copy that did not complete (an earlier staged copy that could not
+    // be deleted is still there) must not be started in its place.
     DeleteDirectory(tmpVRefNum, tmpDirID, String(bundle).getPascalStr());
-    installDirectory(appsVRefNum, appsDirID, source, tmpVRefNum, tmpDirID, bundle);
+    if (installDirectory(appsVRefNum, appsDirID, source, tmpVRefNum, tmpDirID, bundle))
+        return true;
 
     CIniFile ini;
     if (ini.load(tmpVRefNum, tmpDirID, String(":") + bundle + ":Contents:InstallerFiles:Installer.ini")) {

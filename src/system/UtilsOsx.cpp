@@ -15,7 +15,10 @@ MODULE_LOGGERS("UtilsOsx")
 namespace {
 
 constexpr size_t kMaxNameLength = 255;
-constexpr UInt32 kMaxPathSize = 512;
+// A path is looked for in a buffer of this size first, and in ever larger
+// ones up to the last, so that a path of any length a host makes is found.
+constexpr UInt32 kFirstPathSize = 512;
+constexpr UInt32 kLargestPathSize = 1 << 20;
 
 const char* const kChmodTool = "/bin/chmod";
 const char* const kChownTool = "/usr/sbin/chown";
@@ -57,11 +60,12 @@ bool authorizeAndExecute(const char* path, const char* const* arguments, bool cl
         FlushVol(nullptr, getAppVolume());
     }
 
-    // The tool runs on its own: its result and its output are nobody's concern here.
+    // The tool runs on its own: its result and its output are nobody's
+    // concern here. A tool that could not even be started is a failure.
     FILE* communicationsPipe = nullptr;
-    (void)AuthorizationExecuteWithPrivileges(authorization.ref, path, kAuthorizationFlagDefaults,
-                                             const_cast<char* const*>(arguments), &communicationsPipe);
-    return false;
+    return AuthorizationExecuteWithPrivileges(authorization.ref, path, kAuthorizationFlagDefaults,
+                                              const_cast<char* const*>(arguments),
+                                              &communicationsPipe) != errAuthorizationSuccess;
 }
 
 bool unixCommand(short vRefNum, long dirID, const char* name, const char* tool, const char* const* arguments,
@@ -108,10 +112,16 @@ String getPath(short vRefNum, long dirID, const char* name)
         return String();
     FSRef ref;
     FSCatalogInfo info;
-    UInt8 path[kMaxPathSize];
     if (FSpMakeFSRef(&spec, &ref) != noErr ||
-        FSGetCatalogInfo(&ref, kFSCatInfoPermissions, &info, nullptr, nullptr, nullptr) != noErr ||
-        FSRefMakePath(&ref, path, sizeof path) != noErr)
+        FSGetCatalogInfo(&ref, kFSCatInfoPermissions, &info, nullptr, nullptr, nullptr) != noErr)
         return String();
-    return String(reinterpret_cast<const char*>(path));
+    for (UInt32 size = kFirstPathSize; size <= kLargestPathSize; size *= 2) {
+        std::vector<UInt8> path(size);
+        OSErr err = FSRefMakePath(&ref, path.data(), size);
+        if (err == noErr)
+            return String(reinterpret_cast<const char*>(path.data()));
+        if (err != paramErr)
+            break;
+    }
+    return String();
 }

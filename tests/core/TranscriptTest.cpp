@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +12,7 @@
 #include <vector>
 
 #include "core/Environment.h"
+#include "core/LockedAppend.h"
 #include "core/Transcript.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -66,4 +71,27 @@ TEST(Environment, WithoutPlatformRootTheDefaultVolumeIsMadeAndHandedOnToARelaunc
 
     env.set("PLATFORM_ROOT", "/");
     EXPECT_EQ(platform::Environment::root(), "") << "the host's root only when set so";
+}
+
+// A process and the one it relaunched share the transcript's open file:
+// the lock still keeps one out while the other writes.
+TEST(Transcript, TheLockKeepsOutAProcessThatSharesTheOpenFile)
+{
+    std::string path = std::filesystem::temp_directory_path() / ("transcript-lock-" + std::to_string(getpid()));
+    int shared = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(shared, 0);
+    platform::lockForWriting(shared);
+    pid_t other = ::fork();
+    if (other == 0) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ::_exit(::fcntl(shared, F_SETLK, &whole) == 0 ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    platform::unlock(shared);
+    ::close(shared);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process got the lock";
 }

@@ -311,6 +311,23 @@ TEST(InstallSequence, AFailedDriverCopyStillSetsPermissionsTouchesTheFolderAndCo
     EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete"), 1);
 }
 
+// The right refused to every privileged command: each step that could not
+// run fails the installation, which still goes through its other steps.
+TEST(InstallSequence, PrivilegedCommandsThatCouldNotRunFailTheInstallationAndTheSequenceGoesOn)
+{
+    EngineVolume volume;
+    volume.writeInstallerIni(kBaseIni + "DriverType = WAN\n");
+    volume.env.set("PLATFORM_AUTH", "deny");
+
+    install(volume);
+
+    EXPECT_EQ(int(Options.state), int(STATE_INSTALL_ERROR));
+    EXPECT_STREQ(Options.errorText, "Can't touch drivers folder") << "the last failure is the one shown";
+    EXPECT_EQ(countOf(volume.events(), "auth-denied"), 3) << "the uninstaller, the driver and the touch";
+    EXPECT_TRUE(fs::exists(volume.modemScripts() + "/DSL Modem Script"));
+    EXPECT_EQ(countOf(volume.logLines(), "InstallPanel->Installation complete"), 1);
+}
+
 TEST(InstallSequence, TheProgramFolderIsClosedToOtherUsersBeforeTheUninstallerInItCanBeStartedWithRights)
 {
     EngineVolume volume;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "log/MessageBox.h"
@@ -26,7 +27,9 @@ TEST(MessageBox, ShowsAtMost255CharactersInTheNoteAlert)
     TempFolder folder;
     ScopedEnv env;
     env.set("PLATFORM_UI", "headless");
+    env.set("PLATFORM_SCRIPT", folder / "script");
     env.set("PLATFORM_TRANSCRIPT", folder / "transcript");
+    std::ofstream(folder / "script").flush();
     std::string text(300, 'm');
     messageBox("%s", text.c_str());
     messageBox("Installation %s", "failed");

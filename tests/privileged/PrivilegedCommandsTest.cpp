@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -9,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Askpass.h"
 #include "files/Files.h"
+#include "security/PrivilegedBroker.h"
 #include "security/PrivilegedLauncher.h"
 #include "system/UtilsOsx.h"
 #include "tests/support/Eventually.h"
@@ -235,7 +238,7 @@ TEST_F(PrivilegedCommandsTest, PlantedItemsAreNeverReachedByTheTools)
         ASSERT_EQ(::chmod(plist().c_str(), 0600), 0);
 
         testing::internal::CaptureStderr();
-        setPermissions(vRefNum, dirID, "Planted.kext", "755", "root:wheel");
+        EXPECT_TRUE(setPermissions(vRefNum, dirID, "Planted.kext", "755", "root:wheel"));
         std::string refusals = testing::internal::GetCapturedStderr();
         // The next command of the run still reaches its own driver.
         EXPECT_FALSE(setPermissions(vRefNum, dirID, "Driver.kext", "755", nullptr));
@@ -246,7 +249,7 @@ TEST_F(PrivilegedCommandsTest, PlantedItemsAreNeverReachedByTheTools)
         std::string planted = extensions() + "/Planted.kext";
         EXPECT_NE(refusals.find("Not starting /bin/chmod on " + planted + ": " + c.reason), std::string::npos)
             << refusals;
-        EXPECT_NE(refusals.find("Not starting /usr/sbin/chown on " + planted), std::string::npos) << refusals;
+        EXPECT_EQ(refusals.find("/usr/sbin/chown"), std::string::npos) << "a refused chmod is not followed by chown";
     }
 }
 
@@ -323,21 +326,23 @@ TEST_F(PrivilegedCommandsTest, RefusedRightStartsNothingAndSkipsChown)
     }
 }
 
-// Whatever way the right is obtained, the program and its arguments arrive
-// byte for byte: "=", blanks, quotes, backslashes and line ends included.
+// Whatever way the right is obtained, the program is reached whatever its
+// path holds and its arguments arrive byte for byte: "=", blanks, quotes,
+// backslashes and line ends included. (A script started from its open file
+// knows itself by that file's descriptor, so only the arguments are kept.)
 TEST_F(PrivilegedCommandsTest, AuthorizeAndExecuteStartsTheProgramWithItsArgumentsUnchanged)
 {
     std::string odd = folder / "a=b 'single' \"double\" back\\slash\nline";
     fs::create_directory(odd);
     std::string program = odd + "/record=arguments";
     std::string received = folder / "received";
-    writeProgram(program, "for a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\"; done > '" + received + "'\n");
+    writeProgram(program, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + received + "'\n");
     const std::vector<std::string> arguments = {"x=y", "two words", "it's \"quoted\"", "new\nline", "", "\\", "\t-R"};
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    std::string expected = program + '\0';
+    std::string expected;
     for (const std::string& argument : arguments)
         expected += argument + '\0';
 
@@ -383,6 +388,42 @@ TEST_F(PrivilegedCommandsTest, SudoAsksThroughTheChosenHelperTheDialogOrTheTermi
         EXPECT_FALSE(setPermissions(vRefNum, dirID, "Driver.kext", "755", nullptr));
         EXPECT_EQ(readLines(folder / "sudo options"), std::vector<std::string>{c.options});
     }
+}
+
+// The broker takes a person's file only as a descriptor opened for what it
+// serves: one opened for no access, or for reading where writing is its
+// use, grants nothing and is left out; output that cannot be written goes
+// nowhere. The program learns which descriptor is which, and who asked.
+TEST_F(PrivilegedCommandsTest, TheBrokerHandsOnOnlyDescriptorsOpenedForWhatTheyServe)
+{
+    std::string report = folder / "report";
+    std::string program = folder / "program";
+    writeProgram(program, "{ echo \"$MACPLATFORM_HANDED\"; echo \"$MACPLATFORM_PERSON\"; echo \"$PLATFORM_TRANSCRIPT\";"
+                          " cat <&4; } > '" + report + "'\necho output\n");
+    std::string kept = folder / "kept";
+    std::ofstream(kept) << "the administrator's";
+    std::ofstream(folder / "record") << "recorded\n";
+    int noAccess = ::open(kept.c_str(), O_PATH | O_CLOEXEC);
+    int readOnly = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+    int record = ::open((folder / "record").c_str(), O_RDWR | O_CLOEXEC);
+    int executable = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+
+    std::unique_ptr<platform::PrivilegedBroker> broker = platform::PrivilegedBroker::start({}, {});
+    ASSERT_TRUE(broker);
+    platform::PrivilegedBroker::Request request;
+    request.settings = {"PLATFORM_TRANSCRIPT=" + kept, "PLATFORM_UI=headless"};
+    request.argv = {program};
+    request.program = executable;
+    request.output = noAccess;
+    request.files = {{"transcript", noAccess}, {"script", readOnly}, {"record", record}};
+    EXPECT_TRUE(broker->run(request));
+
+    EXPECT_TRUE(eventually([&] { return folder.read("report").find("recorded") != std::string::npos; }));
+    EXPECT_EQ(folder.read("report"), "record=4\n" + std::to_string(::getuid()) + "\n\nrecorded\n")
+        << "no transcript setting either: a file is never named by its path";
+    EXPECT_EQ(folder.read("kept"), "the administrator's");
+    for (int descriptor : {noAccess, readOnly, record, executable})
+        ::close(descriptor);
 }
 
 TEST_F(PrivilegedCommandsTest, GetPathNamesExistingItemsOnly)

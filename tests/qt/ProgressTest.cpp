@@ -37,6 +37,8 @@ void addPayload(WizardBundle& bundle)
         bundle.writeFile("OSX/Apps/Folder" + std::to_string(file / 500) + "/File" + std::to_string(file), "data");
     for (const char* folder : {"Applications", "System/Library/Extensions", "Library/Modem Scripts"})
         std::filesystem::create_directories(bundle.volume() + "/" + folder);
+    // The installation's privileged commands must run for it to complete.
+    bundle.env.set("PLATFORM_AUTH", "grant");
 }
 
 std::vector<int> progressValues(const std::vector<std::string>& events)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +134,22 @@ TEST_F(RestartTest, StagingFailsWhenTheInstalledUninstallerIsMissing)
     String path = "unchanged";
     EXPECT_TRUE(getUninstTmpPath(&path));
     EXPECT_EQ(std::string(path), "unchanged");
+}
+
+// An earlier staged copy that cannot be deleted (a file system is mounted
+// in it) leaves the new staging incomplete: it fails, and the old copy is
+// never what the relaunch starts.
+TEST_F(RestartTest, AStagingThatCannotReplaceAnEarlierCopyFails)
+{
+    installUninstaller();
+    ASSERT_FALSE(copyUninstToTmpDir());
+    std::string mounted = stagedBundle() + "/Contents/mounted";
+    fs::create_directory(mounted);
+    if (::mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a file system needs root";
+
+    EXPECT_TRUE(copyUninstToTmpDir());
+    ::umount2(mounted.c_str(), MNT_DETACH);
 }
 
 TEST_F(RestartTest, StagingRefusesNamesThatClimbOutOfTheirFolders)

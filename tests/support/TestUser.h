@@ -1,9 +1,11 @@
 #pragma once
 // A real user of this machine, made for one test and removed with its sudo
-// entry afterwards: it has a password, may run everything through sudo, and
-// is asked for the password on every use (once, no retries). Only root can
-// make one, on a machine with useradd and sudo; made() tells.
+// entry afterwards: it has a password and, as an administrator, may run
+// everything through sudo, asked for the password on every use (once, no
+// retries). Only root can make one, on a machine with useradd and sudo;
+// made() tells. A test that needs several gives each a suffix of its own.
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +17,8 @@
 
 class TestUser {
 public:
-    explicit TestUser(const std::string& password) : name("dsl" + std::to_string(::getpid()))
+    explicit TestUser(const std::string& password, const std::string& suffix = "", bool administrator = true)
+        : name("dsl" + std::to_string(::getpid()) + suffix)
     {
         if (::geteuid() != 0 || std::system("command -v useradd sudo >/dev/null") != 0)
             return;
@@ -28,6 +31,10 @@ public:
         std::fprintf(chpasswd, "%s:%s\n", name.c_str(), password.c_str());
         if (::pclose(chpasswd) != 0)
             return;
+        if (!administrator) {
+            ready = true;
+            return;
+        }
         std::ofstream(sudoers()) << name << " ALL=(ALL:ALL) ALL\n"
                                  << "Defaults:" << name << " passwd_tries=1, timestamp_timeout=0, !mail_badpass\n";
         ::chmod(sudoers().c_str(), 0440);
@@ -45,6 +52,16 @@ public:
     TestUser& operator=(const TestUser&) = delete;
 
     bool made() const { return ready; }
+    uid_t uid() const
+    {
+        const passwd* entry = ::getpwnam(name.c_str());
+        return entry ? entry->pw_uid : uid_t(-1);
+    }
+    gid_t gid() const
+    {
+        const passwd* entry = ::getpwnam(name.c_str());
+        return entry ? entry->pw_gid : gid_t(-1);
+    }
 
     const std::string name;
 

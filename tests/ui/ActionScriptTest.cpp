@@ -11,9 +11,12 @@ TEST(ActionScript, TakesActionsFromTheHeadOfTheFileSkippingCommentsAndBlankLines
     std::string path = writeFile(folder, "script", "# start\n\nclick 1051\n  key tab  \ncommand 4\n");
     ActionScript script(path);
     EXPECT_EQ(script.takeNext(), "click 1051");
-    EXPECT_EQ(folder.read("script"), "  key tab  \ncommand 4\n");
+    EXPECT_EQ(folder.read("script"), std::string(20, '\n') + "  key tab  \ncommand 4\n")
+        << "the lines taken are left empty";
     EXPECT_EQ(script.takeNext(), "key tab");
+    EXPECT_EQ(folder.read("script"), "command 4\n") << "the rest is moved to the head once it is the smaller part";
     EXPECT_EQ(script.takeNext(), "command 4");
+    EXPECT_EQ(folder.read("script"), "");
     EXPECT_EQ(script.takeNext(), std::nullopt);
     EXPECT_EQ(ActionScript(folder / "missing").takeNext(), std::nullopt);
 }

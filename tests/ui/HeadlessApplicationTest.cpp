@@ -117,6 +117,7 @@ protected:
         env.set("PLATFORM_UI", "headless");
         env.set("PLATFORM_TRANSCRIPT", folder / "transcript");
         env.set("PLATFORM_SCRIPT", folder / "script");
+        writeFile(folder, "script", "");
     }
     void TearDown() override
     {

@@ -63,8 +63,7 @@ int millisecondsUntil(std::chrono::steady_clock::time_point moment)
 } // namespace
 
 QtBackend::QtBackend()
-    : screenshots(platform::Environment::screenshots()),
-      scripted(!platform::Environment::script().empty()),
+    : scripted(platform::Environment::hasScript()),
       lastScriptAction(std::chrono::steady_clock::now())
 {
     ensureApplication();
@@ -193,7 +192,8 @@ bool QtBackend::takeScriptAction(LApplication& application)
     if (QGuiApplication::platformName() != "offscreen" && now - lastScriptAction < scriptPace)
         return false;
     lastScriptAction = now;
-    if (std::optional<InputEvent> input = ActionScript(platform::Environment::script()).takeNextInput()) {
+    ActionScript* script = ActionScript::current();
+    if (std::optional<InputEvent> input = script ? script->takeNextInput() : std::nullopt) {
         application.PostInput(*input);
         return true;
     }
