@@ -8,7 +8,10 @@ void BuildMessages::error(const std::string& file, int line, const std::string& 
 
 void BuildMessages::warning(const std::string& file, int line, const std::string& text)
 {
-    add(file, line, "warning", text);
+    if (strict)
+        error(file, line, text);
+    else
+        add(file, line, "warning", text);
 }
 
 void BuildMessages::add(const std::string& file, int line, const char* kind, const std::string& text)

@@ -8,6 +8,9 @@
 
 class BuildMessages {
 public:
+    // strict: every warning is an error (the builder's --strict).
+    explicit BuildMessages(bool strict = false) : strict(strict) {}
+
     // line 0: the message is about the file as a whole.
     void error(const std::string& file, int line, const std::string& text);
     void warning(const std::string& file, int line, const std::string& text);
@@ -18,6 +21,7 @@ public:
 private:
     void add(const std::string& file, int line, const char* kind, const std::string& text);
 
+    bool strict;
     std::vector<std::string> all;
     int errors = 0;
 };

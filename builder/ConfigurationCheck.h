@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder/BuildMessages.h"
+#include "builder/IniDocument.h"
 #include "builder/PayloadCheck.h"
 #include "builder/PayloadView.h"
 
@@ -12,6 +13,8 @@ struct Configuration {
     Generations generations;
     // The window's title in the configured language, empty when missing.
     std::string caption;
+    // Strings.ini as read.
+    IniDocument texts;
 };
 
 // sourceFolder names the source folder in messages.

@@ -22,6 +22,91 @@ bool isPictFileName(const std::string& file)
     return extension == ".pct" || extension == ".pict";
 }
 
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The kind of picture the bytes begin as, or nothing when they begin as
+// none the builder knows by its first bytes. A PICT file has no signature
+// and is known by its name.
+std::optional<std::string> pictureKind(const std::string& bytes, const std::string& file)
+{
+    if (isPictFileName(file))
+        return "PICT";
+    const std::pair<const char*, std::string> signatures[] = {
+        {"PNG", "\x89PNG"}, {"JPEG", "\xFF\xD8\xFF"}, {"GIF", "GIF8"},
+        {"BMP", "BM"},      {"TIFF", std::string("II*\0", 4)}, {"TIFF", std::string("MM\0*", 4)},
+    };
+    for (const auto& [kind, signature] : signatures) {
+        if (bytes.compare(0, signature.size(), signature) == 0)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+// Whether the bytes end before the picture of that kind does.
+bool isCutShort(const std::string& bytes, const std::string& kind)
+{
+    if (kind == "PNG") {
+        // Chunks of a length, a type, the data and a checksum, up to IEND.
+        for (std::size_t at = 8; at + 8 <= bytes.size();) {
+            if (bytes.compare(at + 4, 4, "IEND") == 0)
+                return false;
+            at += 12 + std::size_t(bigEndian32(bytes, at));
+        }
+        return true;
+    }
+    std::size_t end = bytes.find_last_not_of('\0');
+    if (kind == "JPEG")
+        return end == std::string::npos || end < 1 || bytes.compare(end - 1, 2, "\xFF\xD9") != 0;
+    if (kind == "GIF")
+        return end == std::string::npos || bytes[end] != '\x3B';
+    if (kind == "BMP") {
+        if (bytes.size() < 6)
+            return true;
+        std::uint32_t declared = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            declared |= std::uint32_t(static_cast<unsigned char>(bytes[2 + i])) << (8 * i);
+        return declared > bytes.size();
+    }
+    return false;
+}
+
+// What the decoder said, without where in its sources it said it.
+std::string decoderSays(const Magick::Exception& error)
+{
+    std::string text = error.what();
+    if (text.rfind("Magick: ", 0) == 0)
+        text.erase(0, 8);
+    std::size_t where = text.find(" (");
+    return where == std::string::npos ? text : text.substr(0, where);
+}
+
+std::string byteCount(std::size_t size)
+{
+    return std::to_string(size) + (size == 1 ? " byte" : " bytes");
+}
+
+// Why the bytes are no picture the logo can be made of, in a vendor's terms.
+std::string unreadable(const std::string& bytes, const std::string& file, const Magick::Exception& error)
+{
+    if (bytes.empty())
+        return "the file is empty; it must hold the logo, a picture of at most 96 x 48 pixels";
+    std::optional<std::string> kind = pictureKind(bytes, file);
+    if (!kind)
+        return "not a picture: its " + byteCount(bytes.size()) + " are none of the kinds of picture the builder "
+               "reads (PNG, GIF, JPEG, BMP, TIFF, PICT and others)";
+    if (isCutShort(bytes, *kind))
+        return "the " + *kind + " picture is cut short: the file ends after " + byteCount(bytes.size()) +
+               ", before the picture does (a copy or download that stopped?)";
+    return "the " + *kind + " picture is damaged (" + decoderSays(error) + "); the file has " +
+           byteCount(bytes.size());
+}
+
 } // namespace
 
 std::optional<std::string> logoAsPict(const std::string& bytes, const std::string& file, BuildMessages& messages)
@@ -49,12 +134,15 @@ std::optional<std::string> logoAsPict(const std::string& bytes, const std::strin
             picture = white;
             picture.matte(false);
         }
+        // A picture decoded from a JPEG keeps JPEG as its compression, which
+        // the PICT encoder cannot write (it crashes): the logo goes plain.
+        picture.compressType(Magick::NoCompression);
         picture.magick("PICT");
         Magick::Blob pict;
         picture.write(&pict);
         return std::string(static_cast<const char*>(pict.data()), pict.length());
     } catch (const Magick::Exception& error) {
-        messages.error(file, 0, std::string("the picture cannot be read: ") + error.what());
+        messages.error(file, 0, unreadable(bytes, file, error));
         return std::nullopt;
     }
 }

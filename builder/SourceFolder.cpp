@@ -9,6 +9,8 @@
 #include "builder/IconFile.h"
 #include "builder/LicenseText.h"
 #include "builder/LogoPicture.h"
+#include "builder/TextEncoding.h"
+#include "builder/TextRoomCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +65,13 @@ std::optional<std::string> readRequired(const fs::path& path, const char* what, 
     return bytes;
 }
 
+// A text file as the installer reads it.
+std::optional<std::string> readText(const fs::path& path, const char* what, BuildMessages& messages)
+{
+    auto bytes = readRequired(path, what, messages);
+    return bytes ? textFileAsRead(*bytes, path, messages) : std::nullopt;
+}
+
 // The one logo.<extension> in the folder, or nothing after a message.
 std::optional<fs::path> logoFile(const fs::path& installerFiles, BuildMessages& messages)
 {
@@ -94,7 +103,8 @@ void warnAboutOthers(const fs::path& folder, const std::set<std::string>& used, 
 
 } // namespace
 
-std::optional<CheckedSources> readSourceFolder(const std::string& folder, BuildMessages& messages)
+std::optional<CheckedSources> readSourceFolder(const std::string& folder, const std::string& layoutFile,
+                                               BuildMessages& messages)
 {
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
@@ -111,15 +121,19 @@ std::optional<CheckedSources> readSourceFolder(const std::string& folder, BuildM
 
     CheckedSources sources;
     sources.folder = folder;
-    auto installerIni = readRequired(installerFiles / "Installer.ini", "the configuration", messages);
-    auto stringsIni = readRequired(installerFiles / "Strings.ini", "the texts", messages);
-    auto license = readRequired(installerFiles / "license.txt", "the licence", messages);
+    auto installerIni = readText(installerFiles / "Installer.ini", "the configuration", messages);
+    auto stringsIni = readText(installerFiles / "Strings.ini", "the texts", messages);
+    auto license = readText(installerFiles / "license.txt", "the licence", messages);
     if (installerIni && stringsIni) {
         Configuration configuration = checkConfiguration(*installerIni, *stringsIni, HostPayload(folder), folder,
                                                          messages);
         sources.generations = configuration.generations;
         sources.caption = configuration.caption;
+        checkTextRoom(configuration.texts, configuration.generations, layoutFile,
+                      installerFiles / "Strings.ini", messages);
     }
+    if (license)
+        checkLicenceEncoding(*license, installerFiles / "license.txt", messages);
     if (auto logo = logoFile(installerFiles, messages)) {
         if (auto bytes = readRequired(*logo, "the logo", messages)) {
             if (auto pict = logoAsPict(*bytes, *logo, messages))

@@ -28,5 +28,7 @@ struct CheckedSources {
 };
 
 // The sources ready to go into a bundle, or nothing when messages holds an
-// error. Warnings may come either way.
-std::optional<CheckedSources> readSourceFolder(const std::string& folder, BuildMessages& messages);
+// error. Warnings may come either way. The texts are laid out in the windows
+// of layoutFile, the program's Installer.rsrc.
+std::optional<CheckedSources> readSourceFolder(const std::string& folder, const std::string& layoutFile,
+                                               BuildMessages& messages);

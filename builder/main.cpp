@@ -19,11 +19,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const usage =
-    "usage: dsl-installer-bundle [--check] [--program FILE] [--resources FOLDER] SOURCE-FOLDER [BUNDLE]\n"
+    "usage: dsl-installer-bundle [--check] [--strict] [--program FILE] [--resources FOLDER] SOURCE-FOLDER [BUNDLE]\n"
     "Checks SOURCE-FOLDER and makes the installer bundle BUNDLE from it (a new folder, such as\n"
-    "\"My Modem Installer.app\"). --check only checks. --program and --resources give the\n"
-    "installer program and the folder with its Installer.rsrc and Uninstall.icns; by default,\n"
-    "those of the example bundle installed with this command (or built beside it).\n";
+    "\"My Modem Installer.app\"). --check only checks. --strict makes every warning an error.\n"
+    "--program and --resources give the installer program and the folder with its Installer.rsrc\n"
+    "and Uninstall.icns; by default, those of the example bundle installed with this command (or\n"
+    "built beside it).\n";
 
 // The example bundle beside the builder: installed, two levels up from it
 // (<prefix>/bin/dsl-installer-bundle and <prefix>/lib/dsl-installer/Installer.app);
@@ -54,6 +55,7 @@ int usageError(const char* problem)
 int main(int argc, char* argv[])
 {
     bool checkOnly = false;
+    bool strict = false;
     fs::path example = exampleBesideBuilder();
     ProgramParts parts{example / "MacOS" / "Installer", example / "Resources"};
     std::vector<std::string> operands;
@@ -65,6 +67,8 @@ int main(int argc, char* argv[])
         }
         if (argument == "--check") {
             checkOnly = true;
+        } else if (argument == "--strict") {
+            strict = true;
         } else if ((argument == "--program" || argument == "--resources") && i + 1 < argc) {
             (argument == "--program" ? parts.program : parts.resources) = argv[++i];
         } else if (argument.rfind("-", 0) == 0) {
@@ -76,8 +80,9 @@ int main(int argc, char* argv[])
     if (operands.size() != (checkOnly ? 1u : 2u))
         return usageError(checkOnly ? "--check takes the source folder alone" : "give a source folder and a bundle");
 
-    BuildMessages messages;
-    std::optional<CheckedSources> sources = readSourceFolder(operands[0], messages);
+    BuildMessages messages(strict);
+    std::optional<CheckedSources> sources =
+        readSourceFolder(operands[0], (fs::path(parts.resources) / "Installer.rsrc").string(), messages);
     for (const std::string& line : messages.lines())
         std::fprintf(stderr, "%s\n", line.c_str());
     if (!sources) {

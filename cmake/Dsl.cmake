@@ -4,7 +4,7 @@
 # so executables link them through dsl_link, which lets the linker rescan.
 function(dsl_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$|/qt/")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$|/ui/qt/|/ui/text/")
   dsl_static_library(${name} "${sources}" ${ARGN})
 endfunction()
 

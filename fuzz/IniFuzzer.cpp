@@ -1,7 +1,8 @@
 // The INI reader, its lookups and its writer: any bytes load, every key and
-// section the file names can be looked up, and writing NextState into the
-// file and reading it again finds the new value while every other lookup
-// gives what it gave before.
+// section the file names can be looked up, the same bytes after a byte-order
+// mark look up the same, and writing NextState into the file and reading it
+// again finds the new value while every other lookup gives what it gave
+// before.
 
 #include <map>
 #include <utility>
@@ -78,6 +79,14 @@ void fuzzOneInput(const std::string& bytes)
     fuzz::writeFile("ini/test.ini", bytes);
     std::vector<Lookup> lookups = lookupsOf(bytes);
     std::map<Lookup, std::string> before = lookUp(lookups);
+
+    const std::string mark = "\xEF\xBB\xBF";
+    if (bytes.rfind(mark, 0) != 0) {
+        fuzz::writeFile("ini/test.ini", mark + bytes);
+        if (lookUp(lookups) != before)
+            fuzz::fail("a byte-order mark before the file changed a lookup");
+        fuzz::writeFile("ini/test.ini", bytes);
+    }
 
     {
         CIniFile file;

@@ -3,7 +3,8 @@
 # --clang (or --fuzz) adds clang 14 for the clang build and the fuzz
 # targets; --package adds what the Debian package is made with.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev liburing-dev libseccomp-dev fonts-dejavu-core xvfb xauth sudo)
+packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev libncurses-dev liburing-dev
+  libseccomp-dev fonts-dejavu-core xvfb xauth sudo tmux)
 for option in "$@"; do
   case "$option" in
     --clang | --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;

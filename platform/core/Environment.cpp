@@ -112,6 +112,21 @@ std::vector<const char*> systemFolders(UInt16 version)
             version < 0x0900 ? "System Folder/Control Panels" : "System Folder/System Control Panels"};
 }
 
+// The user interface there is to show the installer on when PLATFORM_UI is
+// not set: real windows with a display, none with an action script, the
+// wizard drawn in the terminal for a person at one (a console, ssh); "" when
+// there is none of these.
+std::string defaultUi()
+{
+    if (isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY")))
+        return "qt";
+    if (Environment::hasScript())
+        return "headless";
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
+        return "text";
+    return "";
+}
+
 } // namespace
 
 std::string Environment::variable(const char* name)
@@ -128,8 +143,8 @@ std::string Environment::unreadableSetting(const Lookup& lookup)
         return std::string(value ? value : "");
     };
     std::string ui = read("PLATFORM_UI");
-    if (!ui.empty() && !isOneOf(ui, {"qt", "headless"}))
-        return "PLATFORM_UI=" + ui + " cannot be read: set qt or headless";
+    if (!ui.empty() && !isOneOf(ui, {"qt", "text", "headless"}))
+        return "PLATFORM_UI=" + ui + " cannot be read: set qt, text or headless";
     std::string version = read("PLATFORM_SYSTEM_VERSION");
     if (!version.empty() && !parseSystemVersion(version))
         return "PLATFORM_SYSTEM_VERSION=" + version + " cannot be read: set a version such as 10.2.8 or 9.2.2, or hex "
@@ -222,14 +237,20 @@ std::string Environment::ui()
     std::string value = variable("PLATFORM_UI");
     if (value == "headless" && !hasScript())
         refuse("PLATFORM_UI=headless needs an action script: set PLATFORM_SCRIPT");
-    if (value == "headless")
+    if (value == "headless" || value == "text")
         return value;
-    bool display = isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY"));
-    bool qtPlatform = value == "qt" && isSet(hostVariable("QT_QPA_PLATFORM"));
-    if (!display && !qtPlatform && !hasScript())
-        refuse("No display and no action script: set DISPLAY or WAYLAND_DISPLAY to show the installer's windows, "
-               "or PLATFORM_SCRIPT to run it from an action script");
-    return value == "qt" || display ? "qt" : "headless";
+    if (value == "qt") {
+        bool display = isSet(hostVariable("DISPLAY")) || isSet(hostVariable("WAYLAND_DISPLAY"));
+        if (!display && !isSet(hostVariable("QT_QPA_PLATFORM")) && !hasScript())
+            refuse("No display and no action script: set DISPLAY or WAYLAND_DISPLAY to show the installer's windows, "
+                   "or PLATFORM_SCRIPT to run it from an action script");
+        return value;
+    }
+    std::string chosen = defaultUi();
+    if (chosen.empty())
+        refuse("No display, no action script and no terminal: set DISPLAY or WAYLAND_DISPLAY to show the installer's "
+               "windows, or PLATFORM_SCRIPT to run it from an action script, or start it at a terminal");
+    return chosen;
 }
 
 std::string Environment::script() { return variable("PLATFORM_SCRIPT"); }
@@ -264,13 +285,19 @@ std::vector<std::string> Environment::settingsToCarry()
 {
     std::vector<std::string> settings;
     for (char** entry = environ; entry && *entry; ++entry) {
+        // A setting set empty is unset; the root and the user interface are
+        // then handed on resolved.
         std::string setting = *entry;
         std::string name = setting.substr(0, setting.find('='));
-        if (name.rfind("PLATFORM_", 0) == 0 && setting != "PLATFORM_ROOT=" && !namesAFile(name))
+        if (name.rfind("PLATFORM_", 0) == 0 && setting != name + "=" && !namesAFile(name))
             settings.push_back(setting);
     }
     if (variable("PLATFORM_ROOT").empty())
         settings.push_back("PLATFORM_ROOT=" + defaultRoot());
+    // The relaunched process draws in this one's terminal, but has none on
+    // its standard input to choose the text wizard by.
+    if (variable("PLATFORM_UI").empty() && defaultUi() == "text")
+        settings.push_back("PLATFORM_UI=text");
     return settings;
 }
 

@@ -36,10 +36,11 @@ public:
     // Parses a version text as above; 0 when it cannot be read.
     static UInt16 parseSystemVersion(const std::string& text);
 
-    // "qt" or "headless". With neither a display (nor a Qt platform chosen
-    // for PLATFORM_UI=qt) nor an action script there is nothing to show the
-    // installer on and nobody to drive it: the process says what to set and
-    // ends with exit status 2.
+    // "qt", "text" or "headless". Unset, it is qt with a display, headless
+    // with an action script, text when standard input and output are a
+    // terminal; with none of these there is nothing to show the installer on
+    // and nobody to drive it: the process says what to set and ends with
+    // exit status 2.
     static std::string ui();
     static std::string script();           // action script path or ""
     // Whether this process has an action script: named, or handed over.

@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "core/Askpass.h"
 #include "core/Environment.h"
 #include "core/HandedFiles.h"
+#include "core/TerminalOwner.h"
 #include "security/HeldItem.h"
 
 namespace platform {
@@ -116,18 +118,40 @@ std::unique_ptr<PrivilegedBroker> startThrough(const std::string& name, std::vec
     return PrivilegedBroker::start(options, environment);
 }
 
+// Whether sudo or pkexec may ask this process's user on the terminal; root
+// is never asked.
+bool mayBeAsked()
+{
+    return ::geteuid() != 0;
+}
+
 // sudo asks through the helper the user chose, else through this program's
-// password dialog when there is a display, else on the terminal.
+// password dialog when there is a display and the wizard is not drawn in the
+// terminal, else on the terminal.
 std::unique_ptr<PrivilegedBroker> startThroughSudo()
 {
-    bool display = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    bool display = (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) && Environment::ui() != "text";
     if (isSet("SUDO_ASKPASS"))
         return startThrough("sudo", {"-A", "--"}, {});
     if (display && Askpass::available()) {
         return startThrough("sudo", {"-A", "--"},
                             {"SUDO_ASKPASS=" + PrivilegedBroker::ownExecutable(), std::string(Askpass::markerVariable) + "=1"});
     }
+    std::optional<TerminalOwner::Loan> onTheTerminal;
+    if (mayBeAsked())
+        onTheTerminal.emplace();
     return startThrough("sudo", {"--"}, {});
+}
+
+// pkexec asks through the desktop's polkit agent, else on the terminal.
+std::unique_ptr<PrivilegedBroker> startThroughPkexec()
+{
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+        return startThrough("pkexec", {}, {});
+    std::optional<TerminalOwner::Loan> onTheTerminal;
+    if (mayBeAsked())
+        onTheTerminal.emplace();
+    return startThrough("pkexec", {}, {});
 }
 
 } // namespace
@@ -141,7 +165,7 @@ std::unique_ptr<PrivilegedBroker> PrivilegedLauncher::obtainRight() const
     if (mode == "sudo")
         return startThroughSudo();
     if (mode == "pkexec")
-        return startThrough("pkexec", {}, {});
+        return startThroughPkexec();
     return nullptr;
 }
 

@@ -106,10 +106,16 @@ LWindow* LWindow::CreateWindow(ResIDT id, LCommander* superCommander)
     }
     if (!layout)
         cannotBuild(id, "no such resource");
-    LStream stream(*layout);
+    return CreateWindowFromLayout(*layout, superCommander);
+}
+
+LWindow* LWindow::CreateWindowFromLayout(const LayoutNode& layout, LCommander* superCommander)
+{
+    auto id = ResIDT(layout.id);
+    LStream stream(layout);
     LPane* root = nullptr;
     try {
-        root = URegistrar::CreateObject(layout->classID, &stream);
+        root = URegistrar::CreateObject(layout.classID, &stream);
     } catch (...) {
         rethrowAsCannotBuild(id);
     }
@@ -125,7 +131,7 @@ LWindow* LWindow::CreateWindow(ResIDT id, LCommander* superCommander)
     platform::Transcript::write("window-open " + std::to_string(id));
     try {
         std::vector<LPane*> built;
-        for (const LayoutNode& child : layout->children)
+        for (const LayoutNode& child : layout.children)
             buildPanes(child, window, id, built);
         for (LPane* pane : built)
             pane->FinishCreate();

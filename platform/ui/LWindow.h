@@ -9,6 +9,8 @@
 #include "ui/LCommander.h"
 #include "ui/LView.h"
 
+struct LayoutNode;
+
 class LWindow : public LView, public LCommander {
 public:
     enum : OSType { class_ID = FOUR_CHAR('w', 'i', 'n', 'd') };
@@ -20,6 +22,8 @@ public:
     // FinishCreateSelf (the panes', then the window's) and returns it hidden.
     // Throws LException(err_NilPointer) when it cannot be built.
     static LWindow* CreateWindow(ResIDT id, LCommander* superCommander);
+    // The same from a window layout read elsewhere.
+    static LWindow* CreateWindowFromLayout(const LayoutNode& layout, LCommander* superCommander);
 
     ResIDT GetResourceID() const { return resourceID; }
     bool HasCloseBox() const { return closeBox; }

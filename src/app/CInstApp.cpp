@@ -9,12 +9,9 @@
 #include "process/Gestalt.h"
 #include "ui/Appearance.h"
 #include "ui/LCaption.h"
-#include "ui/LMultiPanelView.h"
-#include "ui/LProgressBar.h"
-#include "ui/LPushButton.h"
-#include "ui/LRadioButton.h"
 #include "ui/LTextEditView.h"
 #include "ui/LYieldAttachment.h"
+#include "ui/UControlRegistry.h"
 #include "ui/URegistrar.h"
 
 namespace {
@@ -75,11 +72,7 @@ void CInstApp::RegisterClasses()
     RegisterClass_<LView>();
     RegisterClass_<LDialogBox>();
     RegisterClass_<LWindow>();
-    // The control classes.
-    RegisterClass_<LPushButton>();
-    RegisterClass_<LRadioButton>();
-    RegisterClass_<LMultiPanelView>();
-    RegisterClass_<LProgressBar>();
+    UControlRegistry::RegisterAppearanceClientClasses();
 }
 
 void CInstApp::StartUp()

@@ -10,6 +10,7 @@
 #include "system/SystemInfo.h"
 #include "text/IniLookup.h"
 #include "text/String.h"
+#include "text/TextPieces.h"
 #include "ui/LTextEditView.h"
 
 CInstallLicensePanel::CInstallLicensePanel(CMainWnd& wnd)
@@ -45,6 +46,10 @@ bool CInstallLicensePanel::loadLicenseText()
     FSRead(refNum, &count, text.data());
     FSClose(refNum);
     count = std::clamp(count, 0L, long(text.size()));
+    // A byte-order mark before the licence is no part of it.
+    int mark = byteOrderMarkLength(text.data(), count);
+    text.erase(text.begin(), text.begin() + mark);
+    count -= mark;
     // Carriage returns end the lines in the view. A licence written with line
     // feeds alone (as most editors save text today) keeps its lines; in a
     // licence that has carriage returns, line feeds become blanks.

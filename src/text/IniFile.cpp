@@ -46,7 +46,7 @@ bool CIniFile::load(short vRefNum, long dirID, const char* name)
 std::list<String> CIniFile::readLines(const char* data, int length)
 {
     std::list<String> read;
-    int position = 0;
+    int position = byteOrderMarkLength(data, length);
     String line;
     while (!readLineFromBuf(&line, data, length, &position))
         read.push_back(line);

@@ -8,7 +8,8 @@
 // of "=" (a value cannot hold "="). The first matching section and key win.
 //
 // A last line without a line end is read like any other; the file is written
-// back with a line end after every line.
+// back with a line end after every line. A UTF-8 byte-order mark at the start
+// of the file is read as nothing (and not written back).
 
 #include <list>
 

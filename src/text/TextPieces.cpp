@@ -44,3 +44,8 @@ bool readLeadingInt(const char* text, int* value)
         *value = magnitude >= kLimit ? std::numeric_limits<int>::max() : int(magnitude);
     return true;
 }
+
+int byteOrderMarkLength(const char* data, long length)
+{
+    return length >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF' ? 3 : 0;
+}

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       finishButtons}),
     [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
 
-TEST(LicencePanel, KeepsCarriageReturnsAndLinesEndedByLineFeedsAlone)
+TEST(LicencePanel, KeepsCarriageReturnsAndLinesEndedByLineFeedsAloneAndNoByteOrderMark)
 {
     struct Case {
         std::string bytes;
@@ -109,6 +109,8 @@ TEST(LicencePanel, KeepsCarriageReturnsAndLinesEndedByLineFeedsAlone)
         {std::string("x\ny\n\nz"), {"insert 1002 \"x\\ry\\r\\rz\""}},
         {std::string(""), {}},
         {std::string("a\0b", 3), {"insert 1002 \"a\\x00b\""}},
+        {std::string("\xEF\xBB\xBFx\ny"), {"insert 1002 \"x\\ry\""}}, // a byte-order mark is no part of it
+        {std::string("\xEF\xBB\xBF"), {}},
     };
     for (const Case& c : cases) {
         WizardBundle bundle;

@@ -24,17 +24,38 @@ std::string quoted(const std::string& text)
     return "'" + text + "'";
 }
 
-// A picture of the given size in one colour, as a PNG file.
-std::string pngOf(std::size_t width, std::size_t height)
+// A picture of the given size in one colour, as a file of that kind.
+std::string pictureOf(std::size_t width, std::size_t height, const char* kind)
 {
     static bool initialized = (Magick::InitializeMagick(nullptr), true);
     (void)initialized;
     Magick::Image picture(Magick::Geometry(width, height), Magick::Color("blue"));
-    picture.magick("PNG");
+    picture.magick(kind);
     Magick::Blob blob;
     picture.write(&blob);
     return std::string(static_cast<const char*>(blob.data()), blob.length());
 }
+
+std::string pngOf(std::size_t width, std::size_t height)
+{
+    return pictureOf(width, height, "PNG");
+}
+
+// The picture with the bytes after a chunk's name overwritten, its length kept.
+std::string damaged(std::string picture, const std::string& chunk)
+{
+    std::size_t at = picture.find(chunk) + chunk.size();
+    for (std::size_t i = at; i < at + 12 && i < picture.size(); ++i)
+        picture[i] = char(picture[i] ^ 0x55);
+    return picture;
+}
+
+// A welcome of 241 bytes: within the 255 a text may hold, but a line more
+// than the welcome panel has room for.
+const std::string frenchWelcome =
+    "Bienvenue dans le programme d'installation du logiciel et des pilotes de votre modem Acme. Il installe tout ce "
+    "dont le modem a besoin. Fermez les autres applications avant de continuer, puis cliquez sur Suivant pour "
+    "commencer l'installation.";
 
 } // namespace
 
@@ -87,6 +108,69 @@ TEST(Builder, RefusesToReplaceAnExistingItem)
     EXPECT_EQ(sources.build(quoted(sources.path()) + " " + quoted(sources.bundle())), 1);
     EXPECT_TRUE(contains(sources.errors, "already exists")) << sources.errors;
     EXPECT_EQ(sources.folder.read("Acme Installer.app/kept"), "the vendor's own file");
+}
+
+TEST(Builder, StrictMakesAWarningAnErrorAndNoBundle)
+{
+    VendorSources sources;
+    sources.replace("InstallerFiles/Strings.ini", "Acme INSTALL_WELCOME_TITLE",
+                    "Bienvenue dans l'installation du modem Acme");
+    EXPECT_EQ(sources.build("--strict " + quoted(sources.path()) + " " + quoted(sources.bundle())), 1);
+    EXPECT_TRUE(contains(sources.errors, "Strings.ini:12: error: INSTALL_WELCOME_TITLE is cut on the welcome panel"))
+        << sources.errors;
+    EXPECT_FALSE(fs::exists(sources.bundle()));
+    EXPECT_EQ(sources.build("--check --strict " + quoted(sources.path())), 1);
+}
+
+// Byte-order marks before the section headers and the licence: the builder
+// says each is there, takes the files as the installer does, and leaves the
+// marks out of the bundle.
+TEST(Builder, ByteOrderMarksAreToldAndLeftOut)
+{
+    VendorSources sources;
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const char* file : {"InstallerFiles/Installer.ini", "InstallerFiles/Strings.ini", "InstallerFiles/license.txt"})
+        sources.write(file, mark + sources.read(file));
+    ASSERT_EQ(sources.build(quoted(sources.path()) + " " + quoted(sources.bundle())), 0) << sources.errors;
+    std::string told = ": warning: the file begins with a UTF-8 byte-order mark, which the installer reads as nothing; "
+                       "the bundle gets the file without it\n";
+    std::string files = sources.path() + "/InstallerFiles/";
+    EXPECT_EQ(sources.errors, files + "Installer.ini:1" + told + files + "Strings.ini:1" + told + files +
+                                  "license.txt:1" + told);
+    std::string built = "Acme Installer.app/Contents/InstallerFiles/";
+    EXPECT_EQ(sources.folder.read(built + "Installer.ini").rfind("[SystemInfo]\n", 0), 0u);
+    EXPECT_EQ(sources.folder.read(built + "Strings.ini").rfind("[English]\n", 0), 0u);
+    EXPECT_EQ(sources.folder.read(built + "license.txt"), "Line one\rLine two\r");
+}
+
+// The worked example of docs/configuration.md, followed as a vendor would:
+// the example's sources, the Installer.ini the guide gives, the texts
+// renamed, the Acme payload. It builds without a single warning.
+TEST(Builder, TheGuidesWorkedExampleBuildsWithoutAWarning)
+{
+    TempFolder work;
+    fs::copy(std::string(DSL_SOURCE_DIR) + "/bundle/example", work / "acme", fs::copy_options::recursive);
+    fs::remove_all(work / "acme/OS9");
+    fs::remove_all(work / "acme/OSX");
+    std::string guide = TempFolder::readFile(std::string(DSL_SOURCE_DIR) + "/docs/configuration.md");
+    std::size_t start = guide.find("    ; The Acme Modem installer.\n");
+    ASSERT_NE(start, std::string::npos);
+    std::string ini;
+    for (std::size_t at = start; guide.compare(at, 4, "    ") == 0; at = guide.find('\n', at) + 1)
+        ini += guide.substr(at + 4, guide.find('\n', at) + 1 - at - 4);
+    VendorSources::writeFile(work / "acme/InstallerFiles/Installer.ini", ini);
+    std::string strings = work.read("acme/InstallerFiles/Strings.ini");
+    for (std::size_t at; (at = strings.find("DSL Modem")) != std::string::npos;)
+        strings.replace(at, 9, "Acme Modem");
+    VendorSources::writeFile(work / "acme/InstallerFiles/Strings.ini", strings);
+    for (const char* item : {"OSX/Apps/Acme Control.app/Contents/Info.plist",
+                             "OSX/Drivers/LAN/AcmeModem.kext/Contents/Info.plist",
+                             "OSX/Drivers/WAN/AcmeModem.kext/Contents/Info.plist", "OSX/ModemScripts/Acme Script"})
+        VendorSources::writeFile(work / (std::string("acme/") + item), "<plist/>\n");
+    std::string command = quoted(std::string(DSL_BINARY_DIR) + "/builder/dsl-installer-bundle") + " --check --strict " +
+                          quoted(work / "acme") + " 2>" + quoted(work / "errors");
+    EXPECT_EQ(std::system(command.c_str()), 0) << work.read("errors");
+    EXPECT_EQ(work.read("errors"), "");
 }
 
 struct SourceCase {
@@ -181,8 +265,39 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::copy_file(std::string(DSL_BINARY_DIR) + "/Installer.app/Contents/InstallerFiles/logo.pct",
                                      s.file("InstallerFiles/logo.pct")); },
                    0, ""},
-        SourceCase{"LogoUnreadable", [](VendorSources& s) { s.write("InstallerFiles/logo.png", "not a picture"); },
-                   1, "<sources>/InstallerFiles/logo.png: error: the picture cannot be read"},
+        SourceCase{"LogoAsAJpeg", [](VendorSources& s) {
+                       fs::remove(s.file("InstallerFiles/logo.png"));
+                       s.write("InstallerFiles/logo.jpg", pictureOf(90, 40, "JPEG")); },
+                   0, ""},
+        SourceCase{"LogoNotAPicture", [](VendorSources& s) { s.write("InstallerFiles/logo.png", "not a picture"); },
+                   1, "<sources>/InstallerFiles/logo.png: error: not a picture: its 13 bytes are none of the kinds of picture the builder reads"},
+        SourceCase{"LogoEmpty", [](VendorSources& s) { s.write("InstallerFiles/logo.png", ""); },
+                   1, "<sources>/InstallerFiles/logo.png: error: the file is empty"},
+        SourceCase{"LogoCutShort", [](VendorSources& s) { s.write("InstallerFiles/logo.png", pngOf(90, 40).substr(0, 60)); },
+                   1, "<sources>/InstallerFiles/logo.png: error: the PNG picture is cut short: the file ends after 60 bytes, before the picture does"},
+        SourceCase{"LogoDamaged", [](VendorSources& s) { s.write("InstallerFiles/logo.png", damaged(pngOf(90, 40), "IDAT")); },
+                   1, "<sources>/InstallerFiles/logo.png: error: the PNG picture is damaged ("},
+        SourceCase{"LogoJpegCutShort", [](VendorSources& s) {
+                       fs::remove(s.file("InstallerFiles/logo.png"));
+                       std::string jpeg = pictureOf(90, 40, "JPEG");
+                       s.write("InstallerFiles/logo.jpg", jpeg.substr(0, jpeg.size() / 2)); },
+                   1, "<sources>/InstallerFiles/logo.jpg: error: the JPEG picture is cut short"},
+        SourceCase{"LongBodyText", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "Acme INSTALL_WELCOME_STR1_OSX", frenchWelcome); },
+                   0, strings + "13: warning: INSTALL_WELCOME_STR1_OSX is cut on the welcome panel: 3 of 4 lines show (about "},
+        SourceCase{"LongTitle", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "Acme INSTALL_LICENSE_TITLE", "Contrat de licence du logiciel et des pilotes du modem"); },
+                   0, strings + "15: warning: INSTALL_LICENSE_TITLE is cut on the licence panel: it ends in an ellipsis after about "},
+        SourceCase{"LongButtonLabel", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "Acme ACCEPT", "J'accepte toutes les conditions du contrat de licence ci-dessus et je veux installer le logiciel du modem"); },
+                   0, strings + "9: warning: ACCEPT is cut on the licence panel: it ends in an ellipsis after about "},
+        SourceCase{"LongChoice", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "Acme REBOOT_NOW", "Redémarrer l'ordinateur maintenant pour terminer l'installation du pilote"); },
+                   0, strings + "10: warning: REBOOT_NOW is cut on the restart panel after installing: it ends in an ellipsis after about "},
+        SourceCase{"LongAboutText", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "Acme COPYRIGHT", "Copyright 2003 The Acme Modem Company and its suppliers. All rights reserved in every country of the world."); },
+                   0, strings + "5: warning: COPYRIGHT is cut on the About box: 2 of 3 lines show"},
+        SourceCase{"Latin1Text", [](VendorSources& s) { s.replace("InstallerFiles/Strings.ini", "Acme INSTALL_STR", "Installation demand\xE9" "e"); },
+                   0, strings + "18: warning: INSTALL_STR is not UTF-8 (byte 0xE9 after \"Installation demand\"), so the installer shows it in Mac OS Roman: \"Installation demandÈe\""},
+        SourceCase{"Latin1Licence", [](VendorSources& s) { s.write("InstallerFiles/license.txt", "Line one\r\nLigne deux \xE9t\xE9\r\n"); },
+                   0, "<sources>/InstallerFiles/license.txt:2: warning: the licence is not UTF-8 (byte 0xE9 after \"Ligne deux \"), so the installer shows all of it in Mac OS Roman; this line shows as \"Ligne deux ÈtÈ\""},
+        SourceCase{"Utf16Texts", [](VendorSources& s) { s.write("InstallerFiles/Strings.ini", std::string("\xFF\xFE[\0E\0", 6)); },
+                   1, strings + "1: error: the file is saved as UTF-16, which the installer cannot read: save it as UTF-8"},
         SourceCase{"LicenceMissing", [](VendorSources& s) { fs::remove(s.file("InstallerFiles/license.txt")); },
                    1, "<sources>/InstallerFiles/license.txt: error: missing or unreadable"},
         SourceCase{"IconNotAnIconFile", [](VendorSources& s) { s.write("Uninstall.icns", pngOf(32, 32)); },

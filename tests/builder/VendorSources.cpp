@@ -54,8 +54,13 @@ VendorSources::VendorSources()
 
 void VendorSources::write(const std::string& relative, const std::string& bytes) const
 {
-    fs::create_directories(fs::path(file(relative)).parent_path());
-    std::ofstream(file(relative), std::ios::binary) << bytes;
+    writeFile(file(relative), bytes);
+}
+
+void VendorSources::writeFile(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 void VendorSources::replace(const std::string& relative, const std::string& from, const std::string& to) const

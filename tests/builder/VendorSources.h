@@ -15,6 +15,8 @@ public:
     std::string file(const std::string& relative) const { return path() + "/" + relative; }
     std::string read(const std::string& relative) const { return folder.read("sources/" + relative); }
     void write(const std::string& relative, const std::string& bytes) const;
+    // Writes a file anywhere, making the folders on its way.
+    static void writeFile(const std::string& path, const std::string& bytes);
     // Replaces the first occurrence of from in a file by to.
     void replace(const std::string& relative, const std::string& from, const std::string& to) const;
 

@@ -95,19 +95,36 @@ std::string EmulatedMac::commandLine(const std::string& program, const std::vect
                                             "PLATFORM_SCRIPT=" + folder / "script",
                                             "PLATFORM_TRANSCRIPT=" + folder / "transcript",
                                             "PLATFORM_RESTART_COMMAND=touch " + quoted(folder / "restarted")};
+    return startCommand(environment, limit, program, arguments) + " </dev/null >/dev/null 2>" + quoted(folder / "stderr");
+}
+
+std::string EmulatedMac::commandAtTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                                           const std::string& auth)
+{
+    std::vector<std::string> environment = {"PLATFORM_ROOT=" + volume(),
+                                            "PLATFORM_SYSTEM_VERSION=" + systemVersion,
+                                            "PLATFORM_AUTH=" + auth,
+                                            "PLATFORM_TRANSCRIPT=" + folder / "transcript",
+                                            "PLATFORM_RESTART_COMMAND=touch " + quoted(folder / "restarted")};
+    return "unset PLATFORM_UI PLATFORM_SCRIPT;" + startCommand(environment, "", program, arguments);
+}
+
+std::string EmulatedMac::startCommand(std::vector<std::string> environment, const std::string& prefix,
+                                      const std::string& program, const std::vector<std::string>& arguments) const
+{
     environment.insert(environment.end(), settings.begin(), settings.end());
     std::string command = "unset DISPLAY WAYLAND_DISPLAY;";
     for (const std::string& setting : environment) {
         size_t equals = setting.find('=');
         command += " export " + setting.substr(0, equals) + "=" + quoted(setting.substr(equals + 1)) + ";";
     }
-    command += " exec " + limit;
+    command += " exec " + prefix;
     if (!user.empty())
         command += "setpriv --reuid=" + user + " --regid=" + user + " --init-groups ";
     command += quoted(program);
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
-    return command + " >/dev/null 2>" + quoted(folder / "stderr");
+    return command;
 }
 
 std::string EmulatedMac::errors() const

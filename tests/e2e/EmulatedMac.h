@@ -33,6 +33,11 @@ public:
                 const std::string& auth = "grant");
     // Waits until no process of the volume is left.
     void waitForTheRun() const;
+    // The shell command that starts program on the volume as a person at a
+    // terminal would: without an action script, headless setting or
+    // display, its standard streams left as they are.
+    std::string commandAtTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::string& auth = "grant");
 
     std::string volume() const { return folder / volumeName; }
     std::string installer() const { return volume() + "/Installer.app/Contents/MacOS/Installer"; }
@@ -60,6 +65,9 @@ private:
     // written; limit goes before the program ("timeout ... " or nothing).
     std::string commandLine(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& script, const std::string& auth, const std::string& limit);
+    // The settings' exports, then the program with its arguments after prefix.
+    std::string startCommand(std::vector<std::string> environment, const std::string& prefix,
+                             const std::string& program, const std::vector<std::string>& arguments) const;
     bool volumeProcessesRunning() const;
     std::string systemVersion;
     std::string volumeName;

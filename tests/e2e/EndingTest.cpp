@@ -337,7 +337,13 @@ const std::vector<Ending>& endings()
              s.mac.settings.push_back("PLATFORM_SCRIPT=");
              return true;
          },
-         "", none, "", 2, "No display and no action script: set DISPLAY or WAYLAND_DISPLAY"},
+         "", none, "", 2, "No display, no action script and no terminal: set DISPLAY or WAYLAND_DISPLAY"},
+        {"TextWithoutATerminal", {}, "click 1050\n",
+         [](Stage& s) {
+             s.mac.settings.push_back("PLATFORM_UI=text");
+             return true;
+         },
+         "", none, "", 2, "PLATFORM_UI=text needs a terminal on standard input, output or error"},
         {"DefaultVolumeAcrossTheRelaunch", {}, "click 1051\nclick 1051\nclick 1051\n",
          [](Stage& s) {
              s.mac.settings.push_back("PLATFORM_ROOT=");

@@ -69,6 +69,32 @@ TEST(Road, MacOsXInstallationFromTheWelcomePanelAcrossTheRelaunch)
     EXPECT_TRUE(contains(log, "InstApp->Rebooting"));
 }
 
+// Installer.ini, Strings.ini and the licence as some editors save them, with
+// a byte-order mark before the first section header and the licence's text:
+// the installation goes its whole road and shows every text.
+TEST(Road, MacOsXInstallationWithByteOrderMarksBeforeItsTexts)
+{
+    EmulatedMac mac("10.2.8");
+    std::string files = "volume/Installer.app/Contents/InstallerFiles/";
+    for (const char* file : {"Installer.ini", "Strings.ini", "license.txt"}) {
+        std::string bytes = mac.folder.read(files + file);
+        std::ofstream(mac.folder / (files + file), std::ios::binary) << "\xEF\xBB\xBF" << bytes;
+    }
+    installOnMacOsX(mac, false);
+
+    EXPECT_EQ(pages(mac), (Events{"page 1", "page 2", "page 3", "page 4"}));
+    EXPECT_EQ(mac.lines("alert"), Events{});
+    EXPECT_EQ(mac.lines("caption \"\""), Events{}) << "the window is titled";
+    EXPECT_EQ(mac.lines("text 1003 \"\""), Events{}) << "every panel is titled";
+    EXPECT_EQ(mac.lines("text 1051 \"\""), Events{}) << "the Next button is labelled";
+    EXPECT_EQ(mac.lines("text 1011 \"This program installs"), (Events{"text 1011 \"This program installs the DSL modem drivers and software on Mac OS X.\""}));
+    std::vector<std::string> licence = mac.lines("insert 1002 ");
+    ASSERT_EQ(licence.size(), 1u);
+    EXPECT_EQ(licence[0].rfind("insert 1002 \"DSL MODEM SOFTWARE LICENCE\\r", 0), 0u) << licence[0];
+    EXPECT_TRUE(mac.exists("Applications/DSL Modem/DSL Modem Control.app"));
+    EXPECT_TRUE(contains(mac.log(), "InstallPanel->Installation complete"));
+}
+
 TEST(Road, MacOsXRemovalFromTheInstalledUninstallerThroughItsStagedCopy)
 {
     EmulatedMac mac("10.2.8");

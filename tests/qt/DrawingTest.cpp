@@ -3,14 +3,19 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 
 #include "QtFixture.h"
 #include "ui/LCaption.h"
 #include "ui/LMultiPanelView.h"
 #include "ui/LPushButton.h"
+#include "ui/LRadioButton.h"
 #include "ui/LTextEditView.h"
+#include "ui/qt/AlertDialog.h"
 #include "ui/qt/ApplicationMenu.h"
+#include "ui/qt/FittedLabel.h"
 #include "ui/qt/PaneImage.h"
 
 namespace {
@@ -88,6 +93,67 @@ TEST_F(QtDrawingTest, PageSwitchShowsTheOtherPageAndItsText)
     EXPECT_TRUE(shown.isReadOnly());
     // The page fills its view, which has no frame of its own for it.
     EXPECT_EQ(shown.parentWidget()->size(), QSize(360, 180));
+}
+
+TEST_F(QtDrawingTest, ATextTooLongForItsPaneShowsWhatFitsAndEndsInAnEllipsisNeverCutMidLetter)
+{
+    openWindow();
+    const QString text = "A text long enough to need more lines than the two that its pane holds, so that the "
+                         "window has to leave the end of it out.";
+    const QString choice = "Restart the computer now, so that the new driver is loaded at once";
+    setText(pane<LCaption>(1011), text.toStdString());
+    setText(pane<LRadioButton>(1005), choice.toStdString());
+    pass();
+
+    auto& label = static_cast<QLabel&>(widgetOf(1011));
+    QStringList lines = label.text().split('\n');
+    ASSERT_EQ(lines.size(), 2) << "the lines its 40 pixels hold: " << label.text().toStdString();
+    EXPECT_TRUE(text.startsWith(lines[0]));
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+    QFontMetrics metrics(label.font());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), label.contentsRect().width()) << line.toStdString();
+    EXPECT_EQ(label.toolTip(), text);
+    EXPECT_EQ(label.accessibleName(), text);
+
+    auto& radio = static_cast<QRadioButton&>(widgetOf(1005));
+    QStyleOptionButton option;
+    option.initFrom(&radio);
+    int room = radio.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &radio).width();
+    EXPECT_TRUE(radio.text().endsWith(QChar(0x2026))) << radio.text().toStdString();
+    EXPECT_TRUE(choice.startsWith(radio.text().chopped(1)));
+    EXPECT_LE(radio.fontMetrics().horizontalAdvance(radio.text()), room);
+    EXPECT_EQ(radio.toolTip(), choice);
+    EXPECT_EQ(radio.accessibleName(), choice);
+
+    // Texts that fit show whole, broken where they wrap, without a tooltip.
+    setText(pane<LCaption>(1011), "Short enough to show whole on the two lines of its pane, this text wraps once.");
+    setText(pane<LRadioButton>(1005), "Now");
+    pass();
+    EXPECT_EQ(label.text().remove('\n').toStdString(), "Short enough to show whole on the two lines of its pane, this text wraps once.");
+    EXPECT_EQ(label.toolTip(), "");
+    EXPECT_EQ(radio.text(), "Now");
+    EXPECT_EQ(radio.toolTip(), "");
+}
+
+TEST_F(QtDrawingTest, AnAlertGrowsToShowItsWholeText)
+{
+    openWindow(); // the application and the test's layouts
+    const std::string text(230, 'w');
+    qtui::AlertDialog alert(130, "Words " + text + " end here.");
+    qtui::FittedLabel* caption = nullptr;
+    for (QLabel* label : alert.findChildren<QLabel*>())
+        caption = caption ? caption : dynamic_cast<qtui::FittedLabel*>(label);
+    auto* ok = alert.findChild<QPushButton*>();
+    ASSERT_TRUE(caption && ok);
+    EXPECT_TRUE(caption->fit().isWhole) << caption->text().toStdString();
+    EXPECT_TRUE(caption->text().remove('\n').endsWith(" end here.")) << caption->text().toStdString();
+    EXPECT_GT(alert.height(), 120);
+    EXPECT_GT(ok->y(), caption->geometry().bottom()) << "the button moved below the text";
+    EXPECT_LE(ok->geometry().bottom(), alert.height());
+
+    qtui::AlertDialog small(130, "Disk failed");
+    EXPECT_EQ(small.size(), QSize(360, 120)) << "a text that fits keeps the layout's size";
 }
 
 TEST_F(QtDrawingTest, PictureLeavesOutExactlyItsTopLeftColourWhenTransparent)

@@ -57,6 +57,8 @@ TEST(MacTextTest, ValidUtf8IsReadAsUtf8AndAnythingElseAsMacRoman)
         {"\xC3\x9C" "ber \x86", "√úber Ü"},             // not valid UTF-8: all of it Mac OS Roman
         {"\xEF\xBB\xBF" "Lizenz\r\nZeile", "Lizenz\nZeile"}, // a byte order mark is no text
         {"ab\xC3", "ab√"},                              // a lone lead byte is Mac OS Roman
+        {"\xC0\xAF" "x", "¿Øx"},                        // an overlong form is no UTF-8
+        {"\xED\xA0\x80", "Ì†Ä"},                        // nor is a surrogate
         {std::string(252, 'x') + "\xC3\x9C\xC3", ""},     // cut inside a character at 255 bytes
     };
     for (const Case& c : cases) {

@@ -33,7 +33,7 @@ class QtScriptedWalk : public ::testing::TestWithParam<Road> {};
 bool showsWholeWindow(const QImage& picture, const std::string& name)
 {
     QSize frame = name.find("window128") != std::string::npos   ? QSize(520, 380)
-                  : name.find("window138") != std::string::npos ? QSize(360, 200)
+                  : name.find("window138") != std::string::npos ? QSize(420, 200)
                                                                 : QSize(400, 140);
     int menuBar = picture.height() - frame.height();
     bool isAlert = name.find("alert") != std::string::npos;

@@ -124,6 +124,17 @@ TEST_F(IniFileTest, AnUnendedLastLineIsReadAndWrittenBackEnded)
         EXPECT_EQ(rewrite(c.before, "NextState", "SystemInfo", 9), c.after) << c.before;
 }
 
+TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstHeaderIsReadAsNothing)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(lookUp(mark + "[SystemInfo]\r\nLanguage = English\r\n", "Language", "SystemInfo"), "English");
+    EXPECT_EQ(lookUp(mark + "\n[SystemInfo]\nLanguage = English", "Language", "SystemInfo"), "English");
+    EXPECT_EQ(rewrite(mark + "[SystemInfo]\nNextState = 0\n", "NextState", "SystemInfo", 7),
+              "[SystemInfo]\nNextState = 7\n");
+    // Only at the start of the file: elsewhere the bytes are part of a line.
+    EXPECT_EQ(lookUp("[SystemInfo]\n" + mark + "Language = English\n", "Language", "SystemInfo"), "<default>");
+}
+
 TEST_F(IniFileTest, LoadsOnceAndWritesOnlyWhenChanged)
 {
     write("[S]\nKey = 1\n");

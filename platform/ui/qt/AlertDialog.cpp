@@ -16,6 +16,7 @@
 #include "ui/LayoutParser.h"
 #include "ui/qt/MacText.h"
 #include "ui/qt/ButtonRows.h"
+#include "ui/qt/FittedLabel.h"
 #include "ui/qt/PaneWidgets.h"
 #include "ui/qt/WindowView.h"
 
@@ -85,15 +86,34 @@ void AlertDialog::buildFromLayout(const LayoutNode& layout, const QString& text)
             button->setGeometry(frameOf(stream));
             connect(button, &QPushButton::clicked, this, &QDialog::accept);
         } else if (item.classID == LCaption::class_ID) {
-            auto* caption = new QLabel(itemText, this);
-            caption->setWordWrap(true);
-            caption->setTextFormat(Qt::PlainText);
-            caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            auto* caption = new FittedLabel(this);
             caption->setGeometry(frameOf(stream));
-            caption->setAccessibleName(itemText);
+            caption->setFullText(itemText);
         }
     }
+    // Our widget classes are told apart by their C++ type: Qt knows them as QLabel.
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* caption = dynamic_cast<FittedLabel*>(label))
+            growToShowWhole(*caption);
+    }
     fitButtonRows(*this);
+}
+
+void AlertDialog::growToShowWhole(FittedLabel& caption)
+{
+    // A message is never cut: the alert grows by what its text lacks, and
+    // what stands below the text moves down with the alert's bottom.
+    int lacking = caption.fit().heightNeeded - caption.contentsRect().height();
+    if (caption.fit().isWhole || lacking <= 0)
+        return;
+    int below = caption.geometry().bottom();
+    for (QWidget* item : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (item->y() > below)
+            item->move(item->x(), item->y() + lacking);
+    }
+    caption.resize(caption.width(), caption.height() + lacking);
+    setFixedSize(width(), height() + lacking);
+    caption.setFullText(caption.fullText());
 }
 
 void AlertDialog::buildPlain(const QString& text)

@@ -1,9 +1,7 @@
 #pragma once
-// Texts of the emulated machine are bytes with lines ended by CR. Files
-// written on a Mac hold Mac OS Roman; files written elsewhere today hold
-// UTF-8. A text that is valid UTF-8 is shown as UTF-8, any other as Mac OS
-// Roman: a Mac OS Roman text with letters beyond ASCII is almost never valid
-// UTF-8, so the two are told apart by the bytes alone.
+// Texts of the emulated machine as Qt shows them: the bytes read as
+// ui/MacText.h says (UTF-8 when valid, else Mac OS Roman; CR and CR LF end
+// lines).
 
 #include <QString>
 

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTextLayout>
 
 #include <typeinfo>
 
@@ -18,6 +17,8 @@
 #include "ui/LPushButton.h"
 #include "ui/LRadioButton.h"
 #include "ui/LTextEditView.h"
+#include "ui/qt/FittedLabel.h"
+#include "ui/qt/FittedRadioButton.h"
 #include "ui/qt/MacText.h"
 #include "ui/qt/PaneImage.h"
 
@@ -36,15 +37,6 @@ bool drawsItself(const LPane& pane)
 {
     const std::type_info& type = typeid(pane);
     return type != typeid(LPane) && type != typeid(LView) && type != typeid(LMultiPanelView);
-}
-
-QLabel* makeCaption(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QPlainTextEdit* makeTextView(QWidget* parent)
@@ -71,7 +63,7 @@ QWidget* makePushButton(LPushButton& button, QWidget* parent, const PostInput& p
 
 QWidget* makeRadioButton(LRadioButton& radio, QWidget* parent, const PostInput& post)
 {
-    auto* widget = new QRadioButton(parent);
+    auto* widget = new FittedRadioButton(parent);
     widget->setAutoExclusive(false);
     widget->setFocusPolicy(Qt::StrongFocus);
     LWindow* window = radio.GetWindow();
@@ -95,17 +87,14 @@ void followText(LTextEditView& pane, QPlainTextEdit& view)
     }
 }
 
-void followCaption(const LCaption& caption, const QString& text, QLabel& label)
+void followCaption(const LCaption& caption, const QString& text, FittedLabel& label)
 {
     QFont font = QApplication::font();
     if (caption.GetFontSize() > 0)
         font.setPointSize(caption.GetFontSize());
     font.setBold(caption.IsBold());
     label.setFont(font);
-    QString shown = fittedText(text, font, label.contentsRect().size());
-    label.setText(shown);
-    label.setToolTip(shown == text ? QString() : text);
-    label.setAccessibleName(text);
+    label.setFullText(text);
 }
 
 void followProgress(const LProgressBar& pane, ProgressWidget& widget)
@@ -181,11 +170,10 @@ QSize MarkedPushButton::fullSizeHint() const
 void MarkedPushButton::fitLabel()
 {
     int padding = fullSizeHint().width() - textSlack - fontMetrics().horizontalAdvance(fullLabel);
-    int room = width() - padding;
-    QString shown = fontMetrics().elidedText(fullLabel, Qt::ElideRight, std::max(room, 0));
-    if (text() != shown)
-        setText(shown);
-    setToolTip(shown == fullLabel ? QString() : fullLabel);
+    fitted = fitLine(fullLabel, font(), width() - padding);
+    if (text() != fitted.shown)
+        setText(fitted.shown);
+    setToolTip(fitted.isWhole ? QString() : fullLabel);
 }
 
 void MarkedPushButton::resizeEvent(QResizeEvent* event)
@@ -236,33 +224,6 @@ void ProgressWidget::resizeEvent(QResizeEvent* /*event*/)
     itemName->setGeometry(0, barHeight + 4, width(), std::max(0, height() - barHeight - 4));
 }
 
-QString fittedText(const QString& text, const QFont& font, const QSize& box)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    qreal height = 0;
-    int lastStart = -1;
-    bool fits = true;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        if (lastStart >= 0 && height + line.height() > box.height()) {
-            fits = false;
-            break;
-        }
-        lastStart = line.textStart();
-        height += line.height();
-    }
-    layout.endLayout();
-    if (fits)
-        return text;
-    // The last line that shows takes the rest of the text, cut to its width.
-    QString rest = text.mid(lastStart).replace('\n', ' ');
-    return text.left(lastStart) + QFontMetrics(font).elidedText(rest, Qt::ElideRight, box.width());
-}
-
 QWidget* makePaneWidget(LPane& pane, QWidget* parent, const PostInput& post)
 {
     if (dynamic_cast<LProgressBar*>(&pane))
@@ -274,7 +235,7 @@ QWidget* makePaneWidget(LPane& pane, QWidget* parent, const PostInput& post)
     if (dynamic_cast<LTextEditView*>(&pane))
         return makeTextView(parent);
     if (dynamic_cast<LCaption*>(&pane))
-        return makeCaption(parent);
+        return new FittedLabel(parent);
     return new PaneCanvas(pane, drawsItself(pane), parent);
 }
 
@@ -288,20 +249,30 @@ void followPane(LPane& pane, QWidget& widget)
         shown.setLabel(text);
         shown.setMarked(button->IsDefaultButton());
     } else if (auto* radio = dynamic_cast<LRadioButton*>(&pane)) {
-        auto& shown = static_cast<QRadioButton&>(widget);
-        shown.setText(text);
-        shown.setAccessibleName(text);
+        auto& shown = static_cast<FittedRadioButton&>(widget);
+        shown.setLabel(text);
         shown.setChecked(radio->GetValue() != 0);
     } else if (auto* progress = dynamic_cast<LProgressBar*>(&pane)) {
         followProgress(*progress, static_cast<ProgressWidget&>(widget));
     } else if (auto* textView = dynamic_cast<LTextEditView*>(&pane)) {
         followText(*textView, static_cast<QPlainTextEdit&>(widget));
     } else if (auto* caption = dynamic_cast<LCaption*>(&pane)) {
-        followCaption(*caption, text, static_cast<QLabel&>(widget));
+        followCaption(*caption, text, static_cast<FittedLabel&>(widget));
     } else {
         widget.update();
     }
     widget.setVisible(pane.IsVisible());
+}
+
+std::optional<TextFit> textFitOf(const QWidget& widget)
+{
+    if (auto* label = dynamic_cast<const FittedLabel*>(&widget))
+        return label->fit();
+    if (auto* button = dynamic_cast<const MarkedPushButton*>(&widget))
+        return button->fit();
+    if (auto* radio = dynamic_cast<const FittedRadioButton*>(&widget))
+        return radio->fit();
+    return std::nullopt;
 }
 
 } // namespace qtui

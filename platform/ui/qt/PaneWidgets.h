@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "ui/Events.h"
+#include "ui/qt/TextFit.h"
 
 class LPane;
 
@@ -43,6 +45,7 @@ public:
 
     void setLabel(const QString& text);
     const QString& label() const { return fullLabel; }
+    const TextFit& fit() const { return fitted; }
     // The size that shows the whole label.
     QSize fullSizeHint() const;
     // Shows as much of the label as the present width holds.
@@ -55,6 +58,7 @@ protected:
 private:
     bool marked = false;
     QString fullLabel;
+    TextFit fitted;
 };
 
 // A progress bar with the name of the item being worked on beneath it.
@@ -72,13 +76,12 @@ private:
     QLabel* itemName;
 };
 
-// The text as it fits a box of the size in the font: whole when it does,
-// else cut after the last line that fits and ended with an ellipsis.
-QString fittedText(const QString& text, const QFont& font, const QSize& box);
-
 // A new widget for the pane inside parent.
 QWidget* makePaneWidget(LPane& pane, QWidget* parent, const PostInput& post);
 // Brings the widget up to the pane's present state.
 void followPane(LPane& pane, QWidget& widget);
+// How the pane's text fits the widget that shows it (a static text, a push
+// button, a radio button), as last followed; nothing for other widgets.
+std::optional<TextFit> textFitOf(const QWidget& widget);
 
 } // namespace qtui

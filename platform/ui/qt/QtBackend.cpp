@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QFont>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,7 +15,6 @@
 #include <cstdlib>
 
 #include "core/Environment.h"
-#include "ui/ActionScript.h"
 #include "ui/HeadlessBackend.h"
 #include "ui/LApplication.h"
 #include "ui/LProgressBar.h"
@@ -27,6 +24,7 @@
 #include "ui/qt/ApplicationMenu.h"
 #include "ui/qt/ControlKeys.h"
 #include "ui/qt/KeyTranslation.h"
+#include "ui/qt/QtApplication.h"
 #include "ui/qt/WindowView.h"
 
 namespace qtui {
@@ -35,24 +33,6 @@ namespace {
 
 constexpr SInt16 noteAlertID = 130;
 constexpr std::chrono::milliseconds scriptPace(1200);
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    // Qt keeps argc and argv for the whole run; the application object
-    // lives until the process ends.
-    static int argc = 1;
-    static std::string name = applicationName().toStdString();
-    static char* argv[] = {name.data(), nullptr};
-    auto* application = new QApplication(argc, argv);
-    application->setQuitOnLastWindowClosed(false);
-    if (QStyle* fusion = QStyleFactory::create("Fusion"))
-        QApplication::setStyle(fusion);
-    QFont font("DejaVu Sans", 10);
-    font.setStyleHint(QFont::SansSerif);
-    QApplication::setFont(font);
-}
 
 int millisecondsUntil(std::chrono::steady_clock::time_point moment)
 {
@@ -63,8 +43,6 @@ int millisecondsUntil(std::chrono::steady_clock::time_point moment)
 } // namespace
 
 QtBackend::QtBackend()
-    : scripted(platform::Environment::hasScript()),
-      lastScriptAction(std::chrono::steady_clock::now())
 {
     ensureApplication();
     qApp->installEventFilter(this);
@@ -184,22 +162,10 @@ void QtBackend::waitForInput(int milliseconds)
 
 bool QtBackend::takeScriptAction(LApplication& application)
 {
-    if (!scripted || LThread::CountWorkers() > 0 || application.IsQuitRequested())
-        return false;
     // On a screen the script goes at a pace a person can follow; offscreen
     // it goes as fast as the wizard does.
-    auto now = std::chrono::steady_clock::now();
-    if (QGuiApplication::platformName() != "offscreen" && now - lastScriptAction < scriptPace)
-        return false;
-    lastScriptAction = now;
-    ActionScript* script = ActionScript::current();
-    if (std::optional<InputEvent> input = script ? script->takeNextInput() : std::nullopt) {
-        application.PostInput(*input);
-        return true;
-    }
-    // The script has run out: the windows are the user's from here on.
-    scripted = false;
-    return false;
+    bool offscreen = QGuiApplication::platformName() == "offscreen";
+    return script.postNext(application, offscreen ? std::chrono::milliseconds(0) : scriptPace);
 }
 
 void QtBackend::NoteAlert(const std::string& text)
@@ -212,7 +178,7 @@ void QtBackend::NoteAlert(const std::string& text)
     // An unattended run has nobody to answer the alert: it is dismissed at
     // once, as in the headless backend. An alert already answered while it
     // was being drawn is not asked again.
-    if (scripted || !alert.isVisible())
+    if (script.isRunning() || !alert.isVisible())
         return;
     alert.exec();
 }
@@ -298,12 +264,3 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace qtui
-
-#ifdef DSL_SANITIZE
-// Memory that Qt and fontconfig keep for the whole process (the input
-// devices, the font cache) and never free is theirs, not a leak of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:QInputDevice\n";
-}
-#endif

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "ui/Events.h"
+#include "ui/PacedScript.h"
 #include "ui/ToolboxBackend.h"
 #include "ui/qt/Screenshots.h"
 
@@ -68,8 +69,7 @@ private:
     Screenshots screenshots;
     QEventLoop* waiting = nullptr;
     bool posted = false;
-    bool scripted = false;
-    std::chrono::steady_clock::time_point lastScriptAction{};
+    PacedScript script;
     bool windowsChanged = false;
     QPointer<QMessageBox> refusal;
     std::set<const LPane*> halfwayTaken;
