@@ -4,8 +4,8 @@
 # targets; --package adds what the Debian packages are made and checked with,
 # and what they need (binutils, which the builder strips with).
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev libncurses-dev fonts-dejavu-core xvfb
-  xauth sudo tmux strace)
+packages=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libgraphicsmagick++1-dev libncurses-dev liburing-dev
+  libseccomp-dev fonts-dejavu-core xvfb xauth sudo tmux strace)
 for option in "$@"; do
   case "$option" in
     --clang | --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;

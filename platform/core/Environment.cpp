@@ -169,6 +169,9 @@ std::string Environment::unreadableSetting(const Lookup& lookup)
     std::string workers = read("PLATFORM_COPY_WORKERS");
     if (!workers.empty() && !isOneOf(workers, {"0", "1", "2"}))
         return "PLATFORM_COPY_WORKERS=" + workers + " cannot be read: set 0, 1 or 2";
+    std::string uring = read("PLATFORM_COPY_URING");
+    if (!uring.empty() && !isOneOf(uring, {"0", "1"}))
+        return "PLATFORM_COPY_URING=" + uring + " cannot be read: set 0 or 1";
     for (const char* variable : {"PLATFORM_SCRIPT", "PLATFORM_TRANSCRIPT", "PLATFORM_RECORD"}) {
         std::string path = read(variable);
         if (std::string why = path.empty() ? "" : unfitFile(variable, path); !why.empty())
@@ -292,6 +295,11 @@ int Environment::copyWorkers()
 {
     std::string workers = variable("PLATFORM_COPY_WORKERS");
     return isOneOf(workers, {"0", "1", "2"}) ? workers[0] - '0' : -1;
+}
+
+bool Environment::copyWithIoUring()
+{
+    return variable("PLATFORM_COPY_URING") != "0";
 }
 
 std::vector<std::string> Environment::settingsToCarry()

@@ -1,6 +1,7 @@
 // Catalog information: PBGetCatInfoSync and PBSetCatInfoSync.
 
 #include "files/Files.h"
+#include "files/copy/FolderBuild.h"
 #include "files/metadata/ItemAttributes.h"
 #include "files/metadata/FinderInfo.h"
 #include "files/host/FolderListing.h"
@@ -91,6 +92,12 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
     if (!pb)
         return paramErr;
     forgetCatalogItem();
+    // A folder copy reads its sources by index; a look by name or at a
+    // folder itself, or a listing that would show a folder it builds, comes
+    // from outside it.
+    FolderBuild& build = FolderBuild::shared();
+    if (pb->ioFDirIndex <= 0 || build.shows(pb->ioVRefNum, pb->ioDirID))
+        build.publish();
     Item item;
     OSErr err = noErr;
     if (pb->ioFDirIndex > 0)
@@ -100,8 +107,12 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
     else
         err = locateItem(pb->ioVRefNum, pb->ioDirID, pb->ioNamePtr, &item);
     pb->ioResult = err;
-    if (err != noErr)
+    if (err != noErr) {
+        // A folder copy stops at a folder it cannot read, unless told to go on.
+        if (err != fnfErr)
+            build.publish();
         return err;
+    }
 
     if (pb->ioFDirIndex != 0 && pb->ioNamePtr)
         setPascalText(pb->ioNamePtr, item.macName);
@@ -110,6 +121,8 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb)
     pb->ioFlAttrib = UInt8((item.isFolder() ? kioFlAttribDirMask : 0) | (locked ? kioFlAttribLockedMask : 0));
     if (item.isFolder()) {
         fillFolderInfo(item, metadata, pb);
+        if (pb->ioFDirIndex > 0)
+            build.folderRead(item.macName);
     } else {
         fillFileInfo(item, metadata, pb);
         if (pb->ioFDirIndex > 0)

@@ -11,7 +11,8 @@
 // file system gives no type. The lock state lives in the metadata beside an
 // item and does not stop the host from removing it, so locked items go like
 // the others. Metadata goes with its item, and what no item is left for goes
-// with the folder.
+// with the folder; what killed copies left (partial files, new folders built
+// under private names) goes like an item, unseen by the watcher.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,9 +26,11 @@
 #include <vector>
 
 #include "files/FileActivity.h"
+#include "files/copy/FolderBuild.h"
 #include "files/host/HostErrors.h"
 #include "files/host/ItemLocator.h"
 #include "files/metadata/MacMetadata.h"
+#include "files/metadata/PartialItems.h"
 #include "files/host/MacNames.h"
 #include "files/MoreFiles.h"
 
@@ -86,7 +89,7 @@ void TreeDeletion::deleteContents(int folder)
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        if (isMetadataName(name))
+        if (isMetadataName(name) && !isPartialItemName(name))
             metadata.emplace_back(name);
         else if (!deleteItem(folder, name, entry->d_type))
             staying.insert(name);
@@ -128,7 +131,7 @@ bool TreeDeletion::deleteItem(int folder, const char* name, unsigned char type)
         keep(errno == EEXIST || errno == ENOTEMPTY ? OSErr(fBsyErr) : macErrorOf(errno, HostOperation::remove));
         return false;
     }
-    if (fileActivityWatched())
+    if (fileActivityWatched() && !isPartialItemName(name))
         noteFileActivity(macNameOf(name));
     return true;
 }
@@ -137,6 +140,7 @@ bool TreeDeletion::deleteItem(int folder, const char* name, unsigned char type)
 
 OSErr DeleteDirectory(SInt16 vRefNum, long dirID, ConstStr255Param name)
 {
+    FolderBuild::shared().publish();
     Item item;
     OSErr err = locateItem(vRefNum, dirID, name, &item);
     if (err != noErr)

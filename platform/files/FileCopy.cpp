@@ -7,6 +7,7 @@
 #include "files/FileActivity.h"
 #include "files/copy/CopyAhead.h"
 #include "files/copy/FileCopier.h"
+#include "files/copy/FolderBuild.h"
 #include "files/host/ItemLocator.h"
 #include "files/metadata/MacMetadata.h"
 #include "files/host/MacNames.h"
@@ -56,6 +57,22 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
     Item source;
     MetadataSummary metadata;
     bool walked = takeCatalogItem(srcVRefNum, srcDirID, pascalText(srcName), &source, &metadata);
+    // A folder walk copies each file into one folder under its own name; the
+    // files after it there are copied ahead, and a new folder it fills is
+    // seen by no one else until it is whole.
+    bool walkCopy = walked && !(copyName && copyName[0]) && !(dstPathname && dstPathname[0]);
+    FolderBuild& build = FolderBuild::shared();
+    if (!walkCopy)
+        build.publish();
+    // The walk may stop at a failure: nothing it has not reached is kept,
+    // and what it has reached is in place before it hears of the failure.
+    auto failed = [&](OSErr err) {
+        if (walkCopy) {
+            CopyAhead::shared().discard();
+            build.publish();
+        }
+        return err;
+    };
     if (!walked) {
         OSErr err = locateItem(srcVRefNum, srcDirID, srcName, &source);
         if (err != noErr)
@@ -67,28 +84,26 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
     OpenFolder folder;
     OSErr err = destinationFolder(dstVRefNum, dstDirID, dstPathname, &folder);
     if (err != noErr)
-        return err;
+        return failed(err);
 
     std::string name = copyName && copyName[0] ? pascalText(copyName) : source.macName;
     if (!isValidMacName(name))
-        return bdNamErr;
+        return failed(bdNamErr);
     noteFileActivity(name);
     std::string diskName = diskNameOf(name);
     // The copy is moved into place only if its name is free, so an existing
     // item is never replaced; it is looked for only when the copy fails, to
     // report it ahead of any other failure.
-    // A folder walk copies each file into one folder under its own name; the
-    // files after it there are copied ahead.
-    bool walkCopy = walked && !(copyName && copyName[0]) && !(dstPathname && dstPathname[0]);
+    bool unseen = walkCopy && build.holds(folder.vRefNum, folder.dirID);
     std::optional<OSErr> placed;
     OSErr result = noErr;
     if (preflight && !source.isLink() &&
         !hasRoomFor(folder, SInt64(source.info.st_size), metadata.resourceForkLength.value_or(0))) {
         result = dskFulErr;
-    } else if (walkCopy && (placed = CopyAhead::shared().place(source, metadata, folder, diskName))) {
+    } else if (walkCopy && (placed = CopyAhead::shared().place(source, metadata, folder, diskName, unseen))) {
         result = *placed;
     } else {
-        FileCopier copier(source, metadata, folder, diskName, static_cast<char*>(copyBufferPtr),
+        FileCopier copier(source, metadata, folder, diskName, unseen, static_cast<char*>(copyBufferPtr),
                           copyBufferSize > 0 ? size_t(copyBufferSize) : 0);
         result = copier.copy();
         // Copies made ahead take room of their own: with them gone, the
@@ -96,10 +111,10 @@ OSErr FileCopy(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt1
         if (result == dskFulErr && walkCopy && CopyAhead::shared().discard())
             result = copier.copy();
     }
-    // The walk may stop at a failure: nothing it has not reached is kept.
-    if (walkCopy && result != noErr)
-        CopyAhead::shared().discard();
-    if (result == noErr || result == dupFNErr)
+    if (result == noErr)
+        return result;
+    failed(result);
+    if (result == dupFNErr)
         return result;
     struct stat existing {};
     if (fstatat(folder.handle, diskName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)

@@ -13,6 +13,7 @@
 #include "core/VolumeRoot.h"
 #include "files/host/Descriptor.h"
 #include "files/Files.h"
+#include "files/copy/FolderBuild.h"
 #include "files/host/HostErrors.h"
 #include "files/host/ItemLocator.h"
 #include "files/host/MacNames.h"
@@ -56,6 +57,7 @@ OSErr FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory)
 {
     if (!path || !ref)
         return paramErr;
+    FolderBuild::shared().publish();
     std::string hostPath(reinterpret_cast<const char*>(path));
     while (hostPath.size() > 1 && hostPath.back() == '/')
         hostPath.pop_back();

@@ -12,6 +12,7 @@
 #include "files/host/Descriptor.h"
 #include "files/FileActivity.h"
 #include "files/Files.h"
+#include "files/copy/FolderBuild.h"
 #include "files/metadata/FinderInfo.h"
 #include "files/host/HostErrors.h"
 #include "files/host/ItemLocator.h"
@@ -67,11 +68,30 @@ bool removeMetadataInside(const Item& folder)
         metadata.push_back(std::move(name));
     }
     if (onlyMetadata) {
-        for (const std::string& name : metadata)
-            unlinkat(dirfd(listing), name.c_str(), 0);
+        for (const std::string& name : metadata) {
+            if (isPartialItemName(name))
+                removePartialItem(dirfd(listing), name);
+            else
+                unlinkat(dirfd(listing), name.c_str(), 0);
+        }
     }
     closedir(listing);
     return onlyMetadata;
+}
+
+// Makes the missing folder item, in place of metadata an item of its name
+// left behind.
+OSErr createFolder(Item& item, long* createdDirID)
+{
+    if (mkdirat(item.atFolder(), item.atName(), 0777) != 0)
+        return macErrorOf(errno, HostOperation::create);
+    if (int hostError = readStatus(&item))
+        return macErrorOf(hostError);
+    if (OSErr metadataError = startMetadata(item, AppleDouble(), AT_REMOVEDIR))
+        return metadataError;
+    if (createdDirID)
+        *createdDirID = folderIdOf(item);
+    return noErr;
 }
 
 } // namespace
@@ -80,6 +100,7 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, long dirID, ConstStr255Param fileName, FSSpec
 {
     if (!spec)
         return paramErr;
+    FolderBuild::shared().publish();
     Item item;
     OSErr err = locateItem(vRefNum, dirID, fileName, &item);
     if (err != noErr && err != fnfErr)
@@ -123,6 +144,7 @@ OSErr FSpDelete(const FSSpec* spec)
 // Deletes a file, a symbolic link (never what it points to) or an empty folder.
 OSErr HDelete(SInt16 vRefNum, long dirID, ConstStr255Param fileName)
 {
+    FolderBuild::shared().publish();
     Item item;
     OSErr err = locateItem(vRefNum, dirID, fileName, &item);
     if (err != noErr)
@@ -143,22 +165,25 @@ OSErr HDelete(SInt16 vRefNum, long dirID, ConstStr255Param fileName)
     return noErr;
 }
 
+// A folder that a folder copy makes is built whole before it is put in
+// place (see FolderBuild); any other is made at once.
 OSErr DirCreate(SInt16 vRefNum, long parentDirID, ConstStr255Param directoryName, long* createdDirID)
 {
+    FolderBuild& build = FolderBuild::shared();
+    bool copying = build.makes(vRefNum, parentDirID, pascalText(directoryName));
+    if (!copying)
+        build.publish();
     Item item;
     OSErr err = locateItem(vRefNum, parentDirID, directoryName, &item);
     if (err == noErr)
-        return dupFNErr;
-    if (err != fnfErr)
+        err = dupFNErr;
+    else if (err == fnfErr)
+        err = copying ? build.make(item, createdDirID) : createFolder(item, createdDirID);
+    if (err != noErr) {
+        if (copying)
+            build.publish();
         return err;
-    if (mkdirat(item.atFolder(), item.atName(), 0777) != 0)
-        return macErrorOf(errno, HostOperation::create);
-    if (int hostError = readStatus(&item))
-        return macErrorOf(hostError);
-    if (OSErr metadataError = startMetadata(item, AppleDouble(), AT_REMOVEDIR))
-        return metadataError;
-    if (createdDirID)
-        *createdDirID = folderIdOf(item);
+    }
     noteFileActivity(item.macName);
     return noErr;
 }
@@ -180,11 +205,13 @@ namespace platform {
 
 OSErr locateFolder(const std::string& hostPath, SInt16* vRefNum, long* dirID)
 {
+    FolderBuild::shared().publish();
     return VolumeTable::shared().locate(hostPath, vRefNum, dirID);
 }
 
 std::string folderPath(SInt16 vRefNum, long dirID)
 {
+    FolderBuild::shared().publish();
     std::string path;
     return VolumeTable::shared().folderPath(vRefNum, dirID, &path) == noErr ? path : std::string();
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "files/copy/FolderBuild.h"
 #include "files/host/HostErrors.h"
 #include "files/metadata/ItemAttributes.h"
 #include "files/host/ItemLocator.h"
@@ -31,6 +32,7 @@ OSErr locateBoth(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SIn
 
 OSErr GetDirectoryID(SInt16 vRefNum, long dirID, ConstStr255Param name, long* theDirID, Boolean* isDirectory)
 {
+    FolderBuild::shared().publish();
     Item item;
     OSErr err = locateItem(vRefNum, dirID, name, &item);
     if (err != noErr)
@@ -63,6 +65,7 @@ OSErr GetDirName(SInt16 vRefNum, long dirID, Str31 name)
     if (err != noErr)
         return err;
     setPascalText(name, item.macName, sizeof(Str31));
+    FolderBuild::shared().sourceFolderNamed();
     return noErr;
 }
 
@@ -102,10 +105,10 @@ OSErr DTCopyComment(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, 
     return hostError ? macErrorOf(hostError) : OSErr(noErr);
 }
 
-// Finder information (an item without any gives its copy none), the dates,
-// and with copyLockBit the lock state.
-OSErr CopyFileMgrAttributes(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt16 dstVRefNum,
-                            long dstDirID, ConstStr255Param dstName, Boolean copyLockBit)
+namespace {
+
+OSErr copyAttributes(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt16 dstVRefNum, long dstDirID,
+                     ConstStr255Param dstName, Boolean copyLockBit)
 {
     Item source;
     Item destination;
@@ -120,4 +123,21 @@ OSErr CopyFileMgrAttributes(SInt16 srcVRefNum, long srcDirID, ConstStr255Param s
     if (copyLockBit)
         locked = metadata.locked();
     return setCatalogInfo(destination, metadata.finderInfo(), dates, locked);
+}
+
+} // namespace
+
+// Finder information (an item without any gives its copy none), the dates,
+// and with copyLockBit the lock state. A folder copy copies them last to a
+// folder it has filled: a new folder it built whole is then put in place.
+OSErr CopyFileMgrAttributes(SInt16 srcVRefNum, long srcDirID, ConstStr255Param srcName, SInt16 dstVRefNum,
+                            long dstDirID, ConstStr255Param dstName, Boolean copyLockBit)
+{
+    OSErr err = copyAttributes(srcVRefNum, srcDirID, srcName, dstVRefNum, dstDirID, dstName, copyLockBit);
+    FolderBuild& build = FolderBuild::shared();
+    if (err != noErr) {
+        build.publish();
+        return err;
+    }
+    return dstName && dstName[0] ? OSErr(noErr) : build.finished(dstVRefNum, dstDirID);
 }

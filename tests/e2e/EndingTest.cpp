@@ -410,6 +410,12 @@ const std::vector<Ending>& endings()
              return true;
          },
          "", none, "", 2, "PLATFORM_COPY_WORKERS=many cannot be read"},
+        {"CopyThroughIoUringYes", {}, "click 1050\n",
+         [](Stage& s) {
+             s.mac.settings.push_back("PLATFORM_COPY_URING=yes");
+             return true;
+         },
+         "", none, "", 2, "PLATFORM_COPY_URING=yes cannot be read"},
         {"NeitherDisplayNorScript", {}, "click 1050\n",
          [](Stage& s) {
              s.mac.settings.push_back("PLATFORM_UI=");

@@ -1,6 +1,7 @@
 // A folder copy in a child process killed with SIGKILL at random moments:
-// no item under its final name differs from its source, and the next copy
-// into the same folders completes and sweeps away what the killed one left.
+// no item under its final name differs from its source, a new folder shows
+// whole or not at all, and the next copy into the same folders completes and
+// sweeps away what the killed one left.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "install/DirectoryCopy.h"
 #include "install/TreeTestSupport.h"
 #include "support/AppleDoubleFiles.h"
+#include "support/RefusedIoUring.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -78,12 +80,22 @@ protected:
     }
 
     // Every item under a final name is its source's, with the source's
-    // fork and Finder information; what else lies there is hidden: partial
-    // items, and metadata put in place for an item not yet moved there.
+    // fork and Finder information, and every folder the copy made holds all
+    // its source holds; what else lies there is hidden: partial items, new
+    // folders being built, and metadata put in place for an item not yet
+    // moved there.
     void expectOnlyWholeItems(const std::string& folder, const std::string& what)
     {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        for (const char* made : {"Big", "Small"}) {
+            if (fs::exists(folder + "/" + made)) {
+                EXPECT_EQ(treeOf(folder + "/" + made), treeOf(source() + "/" + made)) << what << ": " << made;
+            }
+        }
+        for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::directory_entry& entry = *it;
             std::string name = entry.path().filename();
+            if (name.rfind("._", 0) == 0)
+                it.disable_recursion_pending();
             if (name.rfind("._", 0) == 0 || entry.is_directory())
                 continue;
             std::string relative = fs::relative(entry.path(), folder);
@@ -96,9 +108,10 @@ protected:
     }
 
     // Kills copies in children at rounds random moments, each copy with the
-    // given number of workers copying ahead (null: the default), and checks
-    // what each left and that the next copy completes.
-    void killAtRandomMoments(int rounds, const char* workers)
+    // given number of workers copying ahead (null: the default), with
+    // io_uring refused to them or not, and checks what each left and that the
+    // next copy completes.
+    void killAtRandomMoments(int rounds, const char* workers, bool ioUringRefused = false)
     {
         // How long a whole copy takes here, to kill the others within it.
         fs::create_directories(root / "Timed");
@@ -116,12 +129,15 @@ protected:
             if (child == 0) {
                 if (workers)
                     setenv("PLATFORM_COPY_WORKERS", workers, 1);
+                if (ioUringRefused && !refuseIoUring())
+                    _exit(3);
                 _exit(copyInto(destination) == noErr ? 0 : 1);
             }
             std::this_thread::sleep_for(moment);
             kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
+            ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the seccomp filter could not be loaded";
             std::string what = "killed after " + std::to_string(moment.count()) + " us";
 
             expectOnlyWholeItems(destination, what);
@@ -129,7 +145,7 @@ protected:
             // The next installation removes the folders of the earlier one and
             // merges the payload again.
             for (const auto& entry : fs::directory_iterator(destination)) {
-                if (entry.is_directory()) {
+                if (entry.is_directory() && entry.path().filename().string().rfind("._", 0) != 0) {
                     Location folder = locate(destination);
                     EXPECT_EQ(DeleteDirectory(folder.vRefNum, folder.dirID,
                                               Pascal(entry.path().filename().string())),
@@ -158,4 +174,9 @@ TEST_F(KilledCopyTest, NoItemUnderItsNameDiffersFromItsSourceAndTheNextCopyCompl
 TEST_F(KilledCopyTest, TwoWorkersCopyingAheadLeaveNothingPartialWhenKilledAtManyMoments)
 {
     killAtRandomMoments(8, "2");
+}
+
+TEST_F(KilledCopyTest, TwoWorkersWithIoUringRefusedLeaveNothingPartialWhenKilledAtManyMoments)
+{
+    killAtRandomMoments(8, "2", true);
 }

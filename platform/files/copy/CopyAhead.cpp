@@ -9,7 +9,8 @@
 #include <ctime>
 
 #include "core/Environment.h"
-#include "files/host/FileRanges.h"
+#include "files/copy/AheadFile.h"
+#include "files/copy/UringCopier.h"
 #include "files/host/FolderListing.h"
 #include "files/host/HostErrors.h"
 #include "files/metadata/MacDates.h"
@@ -19,9 +20,11 @@ namespace platform {
 
 namespace {
 
-// How many files work ahead may hold at once, unnamed and open.
+// How many files work ahead may hold at once, copied and not yet taken.
 constexpr size_t kFilesAhead = 32;
 constexpr unsigned kMostWorkers = 2;
+// How many files a worker with a ring takes at once; one without takes one.
+constexpr size_t kBatch = 8;
 
 unsigned workerCount()
 {
@@ -74,47 +77,31 @@ OSErr placeMetadata(int file, const OpenFolder& folder, const std::string& diskN
 struct CopyAhead::Job {
     enum class State { queued, working, ready, declined };
 
-    std::string diskName;
     std::shared_ptr<Descriptor> from; // the source folder
     std::shared_ptr<Descriptor> to;   // the destination folder
     State state = State::queued;
-    Descriptor copy;         // the unnamed copy, once ready
-    struct stat source {};   // the source as it was copied
+    bool dropped = false;      // let go while worked on: its worker drops its copies
     bool withMetadata = false; // the listing showed metadata beside it
-    Descriptor metadataCopy;   // its metadata file, copied as it is
-    struct stat metadata {};   // that file as it was copied
+    AheadFile data;
+    AheadFile metadata;        // its metadata file, copied as it is
 
-    // Copies the source's data and modification date, and its metadata file
-    // where it has one, into unnamed files of the destination; declined
-    // where the source is no regular file or anything fails (the walk's own
-    // copy then meets the failure itself).
-    void run()
+    Job(const ListedItem& item, std::shared_ptr<Descriptor> sourceFolder, std::shared_ptr<Descriptor> destination,
+        bool named)
+        : from(std::move(sourceFolder)), to(std::move(destination)), withMetadata(item.hasMetadata)
     {
-        Descriptor made = copyOf(diskName, &source);
-        if (!made.valid())
-            return;
-        struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
-        if (futimens(made.get(), times) != 0)
-            return;
-        if (withMetadata && !(metadataCopy = copyOf(metadataNameOf(diskName), &metadata)).valid())
-            return;
-        copy = std::move(made);
+        data.name = item.diskName;
+        data.named = named;
+        data.keepsTime = true;
+        metadata.name = metadataNameOf(item.diskName);
+        metadata.named = named;
     }
 
-    // An unnamed copy of the regular file of that name in the source folder;
-    // status receives the source's.
-    Descriptor copyOf(const std::string& name, struct stat* status) const
+    const std::string& diskName() const { return data.name; }
+    bool whole() const { return data.whole && (!withMetadata || metadata.whole); }
+    void dropCopies()
     {
-        Descriptor file(openat(from->get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!file.valid() || fstat(file.get(), status) != 0 || !S_ISREG(status->st_mode))
-            return Descriptor();
-        Descriptor made(openat(to->get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-        off_t length = status->st_size;
-        if (!made.valid() || (length > 0 && (isSparse(length, status->st_blocks)
-                                                 ? copyFileRange(file.get(), 0, made.get(), 0, length)
-                                                 : copyDataRange(file.get(), 0, made.get(), 0, length)) != 0))
-            return Descriptor();
-        return made;
+        data.drop(to->get());
+        metadata.drop(to->get());
     }
 };
 
@@ -137,38 +124,106 @@ CopyAhead& CopyAhead::shared()
     return *engine;
 }
 
+// Each worker makes its ring on its own thread, which alone submits to it;
+// the engine is ready once every worker knows whether it has one.
 CopyAhead::CopyAhead()
 {
-    for (unsigned i = workerCount(); i > 0; --i)
+    unsigned count = workerCount();
+    for (unsigned i = 0; i < count; ++i)
         workers_.emplace_back([this] { work(); });
+    Lock lock(mutex_);
+    done_.wait(lock, [&] { return started_ == count; });
+}
+
+unsigned CopyAhead::workersOnIoUring()
+{
+    Lock lock(mutex_);
+    return onIoUring_;
 }
 
 void CopyAhead::work()
 {
+    std::unique_ptr<UringCopier> ring = UringCopier::open();
+    Lock lock(mutex_);
+    ++started_;
+    onIoUring_ += ring ? 1 : 0;
+    done_.notify_all();
     auto isQueued = [](const std::shared_ptr<Job>& job) { return job->state == Job::State::queued; };
-    std::unique_lock lock(mutex_);
     while (true) {
+        if (ring && !std::any_of(jobs_.begin(), jobs_.end(), isQueued)) {
+            lock.unlock();
+            ring->flush();
+            lock.lock();
+        }
         queued_.wait(lock, [&] { return std::any_of(jobs_.begin(), jobs_.end(), isQueued); });
-        std::shared_ptr<Job> job = *std::find_if(jobs_.begin(), jobs_.end(), isQueued);
-        job->state = Job::State::working;
+        std::vector<std::shared_ptr<Job>> batch = takeBatch(lock, ring ? kBatch : 1);
         lock.unlock();
-        job->run();
+        int from = batch.front()->from->get();
+        int to = batch.front()->to->get();
+        std::vector<AheadFile*> files;
+        for (const auto& job : batch) {
+            files.push_back(&job->data);
+            if (job->withMetadata)
+                files.push_back(&job->metadata);
+        }
+        if (ring) {
+            ring->copy(files, from, to);
+        } else {
+            for (AheadFile* file : files)
+                copyPlainly(*file, from, to);
+        }
+        // A copy that is not whole is dropped; the walk copies that file
+        // itself.
+        for (const auto& job : batch) {
+            if (!job->whole())
+                job->dropCopies();
+        }
         lock.lock();
-        job->state = job->copy.valid() ? Job::State::ready : Job::State::declined;
-        if (job == awaited_ || draining_)
-            done_.notify_all();
+        std::vector<std::shared_ptr<Job>> dropped;
+        for (const auto& job : batch) {
+            job->state = job->whole() ? Job::State::ready : Job::State::declined;
+            if (job->dropped)
+                dropped.push_back(job);
+        }
+        if (!dropped.empty()) {
+            lock.unlock();
+            for (const auto& job : dropped)
+                job->dropCopies();
+            lock.lock();
+        }
+        busy_ -= unsigned(batch.size());
+        done_.notify_all();
     }
 }
 
+// The first queued job and those queued after it for the same folders, up to
+// most, now being worked on.
+std::vector<std::shared_ptr<CopyAhead::Job>> CopyAhead::takeBatch(Lock&, size_t most)
+{
+    std::vector<std::shared_ptr<Job>> batch;
+    for (const auto& job : jobs_) {
+        if (job->state != Job::State::queued)
+            continue;
+        if (!batch.empty() && (job->from != batch.front()->from || job->to != batch.front()->to))
+            break;
+        job->state = Job::State::working;
+        batch.push_back(job);
+        if (batch.size() == most)
+            break;
+    }
+    busy_ += unsigned(batch.size());
+    return batch;
+}
+
 std::optional<OSErr> CopyAhead::place(const Item& source, const MetadataSummary& metadata,
-                                      const OpenFolder& destination, const std::string& diskName)
+                                      const OpenFolder& destination, const std::string& diskName, bool unseen)
 {
     if (workers_.empty() || source.isLink() || source.folderHandle < 0)
         return std::nullopt;
     OpenFolder sourceFolder;
     if (VolumeTable::shared().openFolder(source.vRefNum, source.parID, &sourceFolder) != noErr)
         return std::nullopt;
-    Level level{sourceFolder.device, sourceFolder.inode, destination.device, destination.inode};
+    Level level{sourceFolder.device, sourceFolder.inode, destination.device, destination.inode, unseen};
     std::shared_ptr<Job> job = takeJob(level, diskName);
     queueAfter(level, sourceFolder, destination, diskName);
     if (!job || job->state != Job::State::ready)
@@ -182,17 +237,22 @@ std::optional<OSErr> CopyAhead::place(const Item& source, const MetadataSummary&
     clock_gettime(CLOCK_REALTIME, &now);
     bool sameCreation = creationDateOf(source.birth, source.info) == creationDateOf(now, source.info);
     bool hasMetadata = !metadata.entries.empty() || metadata.resourceForkLength;
-    bool fits = hasMetadata ? job->metadataCopy.valid() && !metadata.entries.locked() &&
-                                  metadataUnchanged(sourceFolder, diskName, job->metadata)
-                            : !job->metadataCopy.valid() && source.hasMetadata == false;
-    if (!sameCreation || !fits || !sameFile(job->source, source.info))
+    bool fits = hasMetadata ? job->withMetadata && !metadata.entries.locked() &&
+                                  metadataUnchanged(sourceFolder, diskName, job->metadata.source)
+                            : !job->withMetadata && source.hasMetadata == false;
+    if (!sameCreation || !fits || !sameFile(job->data.source, source.info)) {
+        job->dropCopies();
         return std::nullopt;
+    }
+    // In a folder no one sees yet, the copy is in place under its name.
+    if (unseen)
+        return noErr;
     sweepPartialItems(destination);
     if (hasMetadata) {
-        if (OSErr err = placeMetadata(job->metadataCopy.get(), destination, diskName))
+        if (OSErr err = placeMetadata(job->metadata.copy.get(), destination, diskName))
             return err;
     }
-    if (linkUnnamedFile(job->copy.get(), destination, diskName) == 0)
+    if (linkUnnamedFile(job->data.copy.get(), destination, diskName) == 0)
         return noErr;
     OSErr err = macErrorOf(errno, HostOperation::create);
     if (hasMetadata)
@@ -201,24 +261,24 @@ std::optional<OSErr> CopyAhead::place(const Item& source, const MetadataSummary&
 }
 
 // The job for that name, once its work is over; the jobs before it, which
-// the walk passed over, are dropped. Nothing where no job was queued for it.
+// the walk passed over, are let go. Nothing where no job was queued for it.
 std::shared_ptr<CopyAhead::Job> CopyAhead::takeJob(const Level& level, const std::string& diskName)
 {
-    std::unique_lock lock(mutex_);
+    Lock lock(mutex_);
     if (!(level == level_))
         return nullptr;
-    auto found = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& job) { return job->diskName == diskName; });
+    auto found = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& job) { return job->diskName() == diskName; });
     if (found == jobs_.end())
         return nullptr;
     std::shared_ptr<Job> job = *found;
+    std::vector<std::shared_ptr<Job>> passed(jobs_.begin(), found);
     jobs_.erase(jobs_.begin(), found + 1);
+    letGo(std::move(passed), lock);
     // A job not yet begun is the walk's own copy to make; one begun is
     // waited for.
     if (job->state == Job::State::queued)
         return nullptr;
-    awaited_ = job;
     done_.wait(lock, [&] { return job->state == Job::State::ready || job->state == Job::State::declined; });
-    awaited_ = nullptr;
     return job;
 }
 
@@ -227,11 +287,13 @@ std::shared_ptr<CopyAhead::Job> CopyAhead::takeJob(const Level& level, const std
 void CopyAhead::queueAfter(const Level& level, const OpenFolder& sourceFolder, const OpenFolder& destination,
                            const std::string& diskName)
 {
-    std::lock_guard lock(mutex_);
+    Lock lock(mutex_);
     if (!(level == level_)) {
+        std::vector<std::shared_ptr<Job>> others(jobs_.begin(), jobs_.end());
         jobs_.clear();
         level_ = level;
         lastQueued_ = diskName;
+        letGo(std::move(others), lock);
     } else if (jobs_.empty()) {
         lastQueued_ = diskName;
     }
@@ -243,29 +305,37 @@ void CopyAhead::queueAfter(const Level& level, const OpenFolder& sourceFolder, c
         return;
     for (const ListedItem& next : folderItemsAfter(sourceFolder, lastQueued_, kFilesAhead - jobs_.size())) {
         lastQueued_ = next.diskName;
-        auto job = std::make_shared<Job>();
-        job->diskName = next.diskName;
-        job->withMetadata = next.hasMetadata;
-        job->from = from;
-        job->to = to;
-        jobs_.push_back(std::move(job));
+        jobs_.push_back(std::make_shared<Job>(next, from, to, level.unseen));
     }
     queued_.notify_all();
 }
 
+void CopyAhead::letGo(std::vector<std::shared_ptr<Job>> jobs, Lock& lock)
+{
+    std::erase_if(jobs, [](const auto& job) {
+        if (job->state == Job::State::working)
+            job->dropped = true;
+        return job->state != Job::State::ready;
+    });
+    if (jobs.empty())
+        return;
+    lock.unlock();
+    for (const auto& job : jobs)
+        job->dropCopies();
+    lock.lock();
+}
+
 bool CopyAhead::discard()
 {
-    std::unique_lock lock(mutex_);
+    Lock lock(mutex_);
     bool held = !jobs_.empty();
-    // Work begun is waited for, so that its room is given back now.
-    draining_ = true;
-    done_.wait(lock, [this] {
-        return std::none_of(jobs_.begin(), jobs_.end(),
-                            [](const auto& job) { return job->state == Job::State::working; });
-    });
-    draining_ = false;
+    std::vector<std::shared_ptr<Job>> all(jobs_.begin(), jobs_.end());
     jobs_.clear();
     level_ = Level{};
+    letGo(std::move(all), lock);
+    // Work begun is waited for, so that its room is given back now and
+    // nothing it made outlives the walk's end.
+    done_.wait(lock, [this] { return busy_ == 0; });
     return held;
 }
 

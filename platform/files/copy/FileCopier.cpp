@@ -51,9 +51,9 @@ bool cloneData(int from, int to, dev_t sourceDevice, dev_t destinationDevice)
 } // namespace
 
 FileCopier::FileCopier(const Item& source, const MetadataSummary& metadata, const OpenFolder& folder,
-                       std::string diskName, char* buffer, size_t bufferSize)
+                       std::string diskName, bool unseenFolder, char* buffer, size_t bufferSize)
     : source_(source), sourceMetadata_(metadata), folder_(folder), diskName_(std::move(diskName)),
-      metadataName_(metadataNameOf(diskName_)), buffer_(buffer), bufferSize_(bufferSize)
+      metadataName_(metadataNameOf(diskName_)), unseen_(unseenFolder), buffer_(buffer), bufferSize_(bufferSize)
 {
 }
 
@@ -73,34 +73,56 @@ OSErr FileCopier::copyFile()
     AppleDouble metadata;
     metadataOfCopy(status, &sameMetadata, &metadata);
     bool withMetadata = sameMetadata.valid() || !metadata.empty();
-    sweepPartialItems(folder_);
-    // An unnamed file, linked under its name once it is whole, leaves
-    // nothing behind when the process dies; where the file system makes none,
-    // a file of a partial name is moved into place instead.
-    Descriptor to(createUnnamedFile(folder_));
-    std::string partial;
-    if (!to.valid()) {
-        partial = partialItemName();
-        to.reset(openat(folder_.handle, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!to.valid())
-            return macErrorOf(errno, HostOperation::create);
-    }
-    OSErr err = fill(from.get(), to.get(), status);
+    Draft draft;
+    if (OSErr err = startDraft(&draft))
+        return err;
+    OSErr err = fill(from.get(), draft.file.get(), status);
     if (err == noErr && withMetadata)
         err = placeMetadata(sameMetadata.get(), metadata);
-    if (err == noErr) {
-        int placed = partial.empty() ? linkUnnamedFile(to.get(), folder_, diskName_)
-                                     : renameat2(folder_.handle, partial.c_str(), folder_.handle, diskName_.c_str(),
-                                                 RENAME_NOREPLACE);
-        if (placed != 0) {
-            err = macErrorOf(errno, HostOperation::create);
-            if (withMetadata)
-                unlinkat(folder_.handle, metadataName_.c_str(), 0);
+    if (err == noErr && (err = placeDraft(draft)) != noErr && withMetadata)
+        unlinkat(folder_.handle, metadataName_.c_str(), 0);
+    if (err != noErr)
+        dropDraft(draft);
+    return err;
+}
+
+// An unnamed file, linked under its name once it is whole, leaves nothing
+// behind when the process dies; where the file system makes none, a file of
+// a partial name is moved into place instead. In a folder that no one sees
+// until it is whole, the file is written under its name at once.
+OSErr FileCopier::startDraft(Draft* draft)
+{
+    constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    if (unseen_) {
+        draft->named = true;
+        draft->file.reset(openat(folder_.handle, diskName_.c_str(), kNewFile, 0666));
+    } else {
+        sweepPartialItems(folder_);
+        draft->file.reset(createUnnamedFile(folder_));
+        if (!draft->file.valid()) {
+            draft->partial = partialItemName();
+            draft->file.reset(openat(folder_.handle, draft->partial.c_str(), kNewFile, 0666));
         }
     }
-    if (err != noErr && !partial.empty())
-        unlinkat(folder_.handle, partial.c_str(), 0);
-    return err;
+    return draft->file.valid() ? OSErr(noErr) : macErrorOf(errno, HostOperation::create);
+}
+
+OSErr FileCopier::placeDraft(const Draft& draft)
+{
+    if (draft.named)
+        return noErr;
+    int placed = draft.partial.empty() ? linkUnnamedFile(draft.file.get(), folder_, diskName_)
+                                       : renameat2(folder_.handle, draft.partial.c_str(), folder_.handle,
+                                                   diskName_.c_str(), RENAME_NOREPLACE);
+    return placed == 0 ? OSErr(noErr) : macErrorOf(errno, HostOperation::create);
+}
+
+void FileCopier::dropDraft(const Draft& draft)
+{
+    if (draft.named)
+        unlinkat(folder_.handle, diskName_.c_str(), 0);
+    else if (!draft.partial.empty())
+        unlinkat(folder_.handle, draft.partial.c_str(), 0);
 }
 
 // Copies the data the source holds as it was opened, and its modification date.
@@ -158,7 +180,7 @@ void FileCopier::metadataOfCopy(const struct stat& opened, Descriptor* sameMetad
 // folder, the sweep before the copy has removed.)
 OSErr FileCopier::placeMetadata(int from, const AppleDouble& metadata)
 {
-    if (nameTaken())
+    if (!unseen_ && nameTaken())
         return dupFNErr;
     int error = placeNewFile(from, metadata);
     if (error == EEXIST) {
@@ -170,7 +192,8 @@ OSErr FileCopier::placeMetadata(int from, const AppleDouble& metadata)
 }
 
 // Puts a new file in place under the metadata's name where that name is
-// free, as the copy itself is put in place. 0 or an errno.
+// free, as the copy itself is put in place (in a folder no one sees yet,
+// written under that name at once). 0 or an errno.
 // The source's fork is copied in bounded steps that keep its holes, never
 // read whole.
 int FileCopier::placeNewFile(int from, const AppleDouble& metadata) const
@@ -180,6 +203,14 @@ int FileCopier::placeNewFile(int from, const AppleDouble& metadata) const
             return copyFileRange(from, 0, to, 0, off_t(sameMetadataLength_), buffer_, bufferSize_);
         return writeCompanion(to, metadata, sourceFork_ ? &*sourceFork_ : nullptr);
     };
+    if (unseen_) {
+        Descriptor file(openat(folder_.handle, metadataName_.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        int error = file.valid() ? write(file.get()) : errno;
+        if (file.valid() && error)
+            unlinkat(folder_.handle, metadataName_.c_str(), 0);
+        return error;
+    }
     Descriptor file(createUnnamedFile(folder_));
     if (!file.valid())
         return placeFile(folder_.handle, "", metadataName_, write, true);

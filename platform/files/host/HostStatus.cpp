@@ -22,6 +22,14 @@ int statusOf(int folder, const char* path, int flags, HostStatus* status)
     struct statx found {};
     if (statx(folder, path, flags | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &found) != 0)
         return errno;
+    hostStatusFrom(found, status);
+    return 0;
+}
+
+} // namespace
+
+void hostStatusFrom(const struct statx& found, HostStatus* status)
+{
     struct stat& info = status->info;
     info = {};
     info.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
@@ -40,10 +48,7 @@ int statusOf(int folder, const char* path, int flags, HostStatus* status)
     status->birth.reset();
     if (found.stx_mask & STATX_BTIME)
         status->birth = timeOf(found.stx_btime);
-    return 0;
 }
-
-} // namespace
 
 int hostStatusOf(int folder, const char* path, HostStatus* status)
 {

@@ -20,5 +20,8 @@ int hostStatusOf(int folder, const char* path, HostStatus* status);
 int hostStatusOf(const std::string& path, HostStatus* status);
 // The status of the item an open descriptor or handle refers to.
 int hostStatusOfHandle(int handle, HostStatus* status);
+// The status that a statx call asking for the basic status (and the birth
+// time) found.
+void hostStatusFrom(const struct statx& found, HostStatus* status);
 
 } // namespace platform

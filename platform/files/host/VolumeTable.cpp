@@ -359,6 +359,20 @@ bool VolumeTable::stillExists(const OpenFolder& folder)
     return false;
 }
 
+void VolumeTable::moved(SInt16 vRefNum, const std::string& from, const std::string& to)
+{
+    auto& ids = idByPath_[vRefNum];
+    for (auto& [id, folder] : folders_[vRefNum]) {
+        if (!isInside(folder.path, from))
+            continue;
+        auto old = ids.find(folder.path);
+        if (old != ids.end() && old->second == id)
+            ids.erase(old);
+        folder.path = to + folder.path.substr(from.size());
+        ids[folder.path] = id;
+    }
+}
+
 bool VolumeTable::Folder::sameAs(ino_t otherInode, const std::optional<struct timespec>& otherBirth) const
 {
     return inode == otherInode && sameTime(birth, otherBirth);

@@ -66,6 +66,9 @@ public:
     OSErr openFolder(SInt16 vRefNum, long dirID, OpenFolder* folder);
     // Whether the open folder still exists; one deleted is no longer held.
     bool stillExists(const OpenFolder& folder);
+    // The folder at the canonical path from has been moved to to by this
+    // process: it and every folder known inside it keep their IDs there.
+    void moved(SInt16 vRefNum, const std::string& from, const std::string& to);
     // The directory ID of a canonical folder path on the given volume, by
     // the folder's inode and birth time.
     long idOf(const Volume& volume, const std::string& path, ino_t inode, const std::optional<struct timespec>& birth);

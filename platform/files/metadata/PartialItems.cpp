@@ -36,6 +36,55 @@ bool leftByEndedProcess(const std::string& diskName)
     return kill(owner, 0) != 0 && errno == ESRCH;
 }
 
+int removeItem(int folder, const std::string& name, dev_t device);
+
+// Removes everything inside the open folder that lies on the device, never
+// following a link; 0 or the first errno.
+int removeContents(int folder, dev_t device)
+{
+    int listed = dup(folder);
+    DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!listing) {
+        if (listed >= 0)
+            close(listed);
+        return errno;
+    }
+    int error = 0;
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        int removed = removeItem(folder, name, device);
+        if (error == 0)
+            error = removed;
+    }
+    closedir(listing);
+    return error;
+}
+
+// Removes a file, or a folder with everything in it that lies on the device
+// (one on another device stays, with its folders above it).
+int removeItem(int folder, const std::string& name, dev_t device)
+{
+    if (unlinkat(folder, name.c_str(), 0) == 0)
+        return 0;
+    if (errno != EISDIR && errno != EPERM)
+        return errno;
+    int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (inner < 0 || fstat(inner, &status) != 0 || status.st_dev != device) {
+        int error = inner < 0 ? errno : EXDEV;
+        if (inner >= 0)
+            close(inner);
+        return error;
+    }
+    int error = removeContents(inner, device);
+    close(inner);
+    if (error == 0 && unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0)
+        error = errno;
+    return error;
+}
+
 } // namespace
 
 int createUnnamedFile(const OpenFolder& folder)
@@ -80,6 +129,14 @@ bool isPartialItemName(const std::string& diskName)
     return diskName.compare(0, kPrefix.size(), kPrefix) == 0;
 }
 
+int removePartialItem(int folder, const std::string& diskName)
+{
+    struct stat status {};
+    if (fstat(folder, &status) != 0)
+        return errno;
+    return removeItem(folder, diskName, status.st_dev);
+}
+
 // This process's own partial items are its failed copies' that could not be
 // removed then; none is being written while a copy starts.
 void sweepPartialItems(const OpenFolder& folder)
@@ -118,7 +175,7 @@ void sweepPartialItems(const OpenFolder& folder)
             leftovers.push_back(name);
     }
     for (const std::string& name : leftovers)
-        unlinkat(folder.handle, name.c_str(), 0);
+        removeItem(folder.handle, name, folder.device);
 }
 
 } // namespace platform

@@ -8,9 +8,11 @@
 // A partial item is named "._._partial.<process id>.<number>": hidden from
 // listings like every "._" name, and the AppleDouble name of "._partial...",
 // which is no item's name, so it can never be taken for an item's metadata.
-// A process killed while it writes leaves its partial items behind; they are
-// swept from a folder the first time a later process copies into it, by the
-// process id in their names (one of a process still running is kept).
+// It is a file, or a new folder being built whole before it is moved into
+// place. A process killed while it writes leaves its partial items behind;
+// they are swept from a folder the first time a later process copies into
+// it, by the process id in their names (one of a process still running is
+// kept).
 
 #include <string>
 
@@ -28,6 +30,9 @@ int linkUnnamedFile(int file, const OpenFolder& folder, const std::string& diskN
 // A name for the next partial item of this process, unique within it.
 std::string partialItemName();
 bool isPartialItemName(const std::string& diskName);
+// Removes the partial item of that name in the folder, a folder with
+// everything in it on its own file system. 0 or an errno.
+int removePartialItem(int folder, const std::string& diskName);
 // Removes, the first time this process asks for that folder, the partial
 // items that ended processes left there, and the metadata of items that
 // are gone (an ended copy may have put it in place without its item).
