@@ -21,8 +21,9 @@ const char* const kAbout =
 
 const char* const kExitStatuses =
     "Exit status:\n"
-    "  0  The run ended where the user chose: finished, cancelled, or relaunched\n"
-    "     with administrator rights.\n"
+    "  0  The run ended where the user chose: finished or cancelled. A process\n"
+    "     that relaunched itself with administrator rights ends with the status\n"
+    "     of the process it relaunched.\n"
     "  1  It ended on an error panel, with the administrator right refused, or on\n"
     "     an alert that stopped it (a start-up that failed also says why on\n"
     "     standard error).\n"

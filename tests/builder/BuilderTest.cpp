@@ -207,7 +207,7 @@ TEST(Builder, AnswersVersionAndHelp)
     std::string builder = quoted(std::string(DSL_BINARY_DIR) + "/builder/dsl-installer-bundle");
     EXPECT_EQ(outputOf(builder + " --version"), "dsl-installer-bundle (dsl-installer) " DSL_VERSION "\n");
     std::string help = outputOf(builder + " --help");
-    EXPECT_EQ(help.rfind("usage: dsl-installer-bundle [--program FILE]", 0), 0u) << help;
+    EXPECT_EQ(help.rfind("usage: dsl-installer-bundle [--strict] [--program FILE]", 0), 0u) << help;
     EXPECT_TRUE(contains(help, "--keep-symbols")) << help;
 }
 

@@ -294,7 +294,8 @@ TEST_F(PersonsSide, AVolumeFolderSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
         fs::create_directory_symlink(*c.swapped ? administrator + "/" + c.swapped : administrator, at);
         platform::unlock(held);
         ::close(held);
-        EXPECT_EQ(waitFor(installer), 0);
+        // The started process ends with the status of the relaunched one.
+        EXPECT_EQ(waitFor(installer), c.completes ? 0 : 1);
         waitForProgramsIn(volume.folder.path);
 
         EXPECT_EQ(treeStateOf(administrator), before);

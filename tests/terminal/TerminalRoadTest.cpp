@@ -384,7 +384,10 @@ protected:
 
     // Answers each of sudo's prompts with password until the screen shows
     // `until`. The prompts answered stay on the terminal's normal screen,
-    // where the next one comes beneath them.
+    // where the next one comes beneath them. Between two prompts the wizard
+    // is drawn again only for as long as the command takes, which a look at
+    // the screen may miss: each answer is known taken when the wizard shows
+    // or the next prompt comes.
     void answerUntil(TmuxTerminal& terminal, const std::string& password, const std::string& until)
     {
         std::string prompt = "password for " + user.name;
@@ -396,7 +399,10 @@ protected:
                 return;
             terminal.type(password);
             terminal.press({"Enter"});
-            ASSERT_TRUE(terminal.waitForNo(prompt)) << "the wizard is drawn again\n" << terminal.screen();
+            ASSERT_TRUE(terminal.waitUntil([&](const std::string& screen) {
+                return occurrences(screen, prompt) == 0 || occurrences(screen, prompt) > answered + 1;
+            })) << "the answer is taken\n"
+                << terminal.screen();
         }
         FAIL() << "sudo kept asking\n" << terminal.screen();
     }
