@@ -139,6 +139,11 @@ TEST(RoadStatus, ASignalThatEndsTheWaitingProcessLeavesTheRelaunchedOneAtWork)
 // volume is synced once, and only then does the restart panel (page 4) show.
 TEST(RoadStatus, TheSuccessPanelComesAfterTheWrittenVolumeIsSynced)
 {
+#ifdef DSL_SANITIZE
+    // LeakSanitizer cannot stop the threads of a traced process and reports
+    // what they hold as leaks.
+    GTEST_SKIP() << "a traced process is not checked for leaks";
+#endif
     for (bool removal : {false, true}) {
         SCOPED_TRACE(removal ? "removal" : "installation");
         EmulatedMac mac("10.2.8");
