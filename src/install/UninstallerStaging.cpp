@@ -39,7 +39,7 @@ OSErr findExecutableFolder(short vRefNum, long tmpDirID, long* folderID)
     return findFolderOfPath(vRefNum, tmpDirID, path, folderID);
 }
 
-// The staged executable's file specification.
+// The FSSpec of the staged executable, reached folder by folder.
 OSErr makeExecutableSpec(short vRefNum, long tmpDirID, FSSpec* spec)
 {
     long folderID = 0;
