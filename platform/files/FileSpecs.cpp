@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/VolumeRoot.h"
 #include "files/host/Descriptor.h"
 #include "files/FileActivity.h"
 #include "files/Files.h"
@@ -194,8 +195,11 @@ OSErr FlushVol(ConstStringPtr, SInt16 vRefNum)
     if (!volume || volume->root.empty())
         return nsvErr;
     // The volume is a host file system: all of it is written out, and a
-    // failure to write any of it is reported.
-    Descriptor root(open(volume->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // failure to write any of it is reported. The startup volume is the
+    // folder held open, whatever lies at its path now.
+    Descriptor root(VolumeRoot::relativePath(volume->root)
+                        ? VolumeRoot::open(volume->root, O_RDONLY | O_DIRECTORY)
+                        : open(volume->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.valid() || syncfs(root.get()) != 0)
         return macErrorOf(errno);
     return noErr;

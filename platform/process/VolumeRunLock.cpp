@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/Environment.h"
+#include "core/VolumeRoot.h"
 #include "files/host/Descriptor.h"
 #include "files/host/HostErrors.h"
 #include "process/ProcessTable.h"
@@ -52,11 +53,12 @@ int openFolder(int parent, const char* name, mode_t mode)
 // The volume's private/tmp folder; -1 (with errno) when it cannot be reached.
 int openSharedTemporaryFolder()
 {
-    std::string root = Environment::root();
-    Descriptor rootFolder(open(root.empty() ? "/" : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!rootFolder.valid())
+    // The volume's folder held open, never its path again: a folder swapped
+    // in at the path must not take the lock's folders.
+    int root = VolumeRoot::handle();
+    if (root < 0)
         return -1;
-    Descriptor privateFolder(openFolder(rootFolder.get(), "private", 0755));
+    Descriptor privateFolder(openFolder(root, "private", 0755));
     if (!privateFolder.valid())
         return -1;
     return openFolder(privateFolder.get(), "tmp", 01777);
