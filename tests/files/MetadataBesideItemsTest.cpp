@@ -259,6 +259,18 @@ TEST_F(AttributeMetadataTest, StandInWhereAnItemHasNoMetadataFileAndACopyGetsOne
     EXPECT_EQ(attribute(path("app"), "user.com.apple.ResourceFork"), "fork");
 }
 
+// A folder copy reads each item twice (its room, then the copy), and what
+// the first reading found of an item without attributes may stand for the
+// second; an attribute set in between must still be read.
+TEST_F(AttributeMetadataTest, AnAttributeSetAfterTheItemWasReadWithoutOneIsRead)
+{
+    filetest::writeFile(path("app"), "program");
+    EXPECT_EQ(catalogInfo("app").ioFlFndrInfo.fdType, 0u);
+    if (!setAttribute("app", "user.com.apple.FinderInfo", appledouble::finderInfo("APPLdslx")))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    EXPECT_EQ(catalogInfo("app").ioFlFndrInfo.fdType, OSType('APPL'));
+}
+
 // Once the File Manager writes an item's metadata, the "._" file holds all
 // of it; metadata cleared leaves no attribute to bring the old back.
 TEST_F(AttributeMetadataTest, ChangedMetadataGoesIntoAMetadataFileAndClearedMetadataTakesTheAttributes)

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <mutex>
 #include <string_view>
+#include <unordered_set>
 
 namespace platform {
 
@@ -71,6 +74,62 @@ Present presentAt(const std::string& path)
     return present;
 }
 
+// Items seen without either attribute, by their status when seen. Setting or
+// removing an attribute changes an item's change time, so a later reading
+// with the same status may take the answer again: a folder copy reads every
+// item twice, once to count its room and once to copy it, and nearly no item
+// has these attributes. Only items whose change time had settled are kept:
+// a change within the clock's tick of the last would leave that time as it
+// was. Bounded: forgotten whole when full.
+class WithoutAttributes {
+public:
+    bool contains(const struct stat& status)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_.contains(keyOf(status));
+    }
+    void add(const struct stat& status)
+    {
+        if (status.st_ctim.tv_sec > std::time(nullptr) - kSettledSeconds)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (seen_.size() >= kMostItems)
+            seen_.clear();
+        seen_.insert(keyOf(status));
+    }
+
+private:
+    struct Key {
+        dev_t device;
+        ino_t inode;
+        time_t changed;
+        long changedNanoseconds;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& key) const
+        {
+            return std::hash<ino_t>()(key.inode) ^ (std::hash<long>()(key.changedNanoseconds) << 1) ^
+                   (std::hash<dev_t>()(key.device) << 2);
+        }
+    };
+    static constexpr size_t kMostItems = 65536;
+    static constexpr time_t kSettledSeconds = 2;
+    static Key keyOf(const struct stat& status)
+    {
+        return {status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+    }
+
+    std::mutex mutex_;
+    std::unordered_set<Key, Hash> seen_;
+};
+
+WithoutAttributes& withoutAttributes()
+{
+    static WithoutAttributes* seen = new WithoutAttributes();
+    return *seen;
+}
+
 std::optional<std::string> readAttribute(const std::string& path, const char* name)
 {
     return readGrowing([&](char* buffer, size_t size) { return lgetxattr(path.c_str(), name, buffer, size); });
@@ -82,10 +141,17 @@ std::optional<AppleDouble> attributeMetadataOf(const Item& item, bool withFork, 
 {
     if (item.isLink())
         return std::nullopt;
+    // Only a status just read (exists, with its inode) stands for the item.
+    bool known = item.exists && item.info.st_ino != 0;
+    if (known && withoutAttributes().contains(item.info))
+        return std::nullopt;
     std::string path = pathOf(item);
     Present present = presentAt(path);
-    if (!present.resourceFork && !present.finderInfo)
+    if (!present.resourceFork && !present.finderInfo) {
+        if (known)
+            withoutAttributes().add(item.info);
         return std::nullopt;
+    }
     AppleDouble metadata;
     if (present.finderInfo) {
         if (std::optional<std::string> info = readAttribute(path, kFinderInfoAttribute)) {
