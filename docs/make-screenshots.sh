@@ -64,10 +64,10 @@ keep_pictures() {
   echo "$name: ${kept[*]}"
 }
 
-# Waits until the restart choice has been drawn: its picture is taken as
-# the page is shown, and until then its Finish button would not take a key.
-restart_choice_shown() {
-  until compgen -G "$work/shots/*-window128-page4.png" >/dev/null; do sleep 1; done
+# page_shown N: waits until page N of the wizard has been drawn: its picture
+# is taken as the page is shown, and until then its buttons take no key.
+page_shown() {
+  until compgen -G "$work/shots/*-window128-page$1.png" >/dev/null; do sleep 0.1; done
 }
 
 osx_uninstaller="Applications/DSL Modem/Uninstall DSL Modem.app/Contents/MacOS/Uninstall DSL Modem"
@@ -133,9 +133,9 @@ if command -v Xvfb openbox xdotool >/dev/null; then
   press Return # Next: the relaunch with administrator rights
   sleep 3
   press Return # Accept
-  sleep 1.5
-  press ctrl+q # refused while the files are copied
-  restart_choice_shown
+  page_shown 3
+  press ctrl+q # refused while the files are copied, before the bar is halfway
+  page_shown 4 # the restart choice
   sleep 2
   press Return # Finish at the restart choice
   sleep 1
@@ -182,7 +182,7 @@ if command -v Xvfb openbox xdotool useradd sudo >/dev/null && [[ $(id -u) -eq 0 
   DISPLAY=:78 xdotool key Tab # the mark, and with it the focus, on Cancel
   sleep 1
   DISPLAY=:78 xdotool key Tab space # back on Accept, pressed with Space
-  restart_choice_shown
+  page_shown 4 # the restart choice
   sleep 2
   DISPLAY=:78 xdotool key Return # Finish
   sleep 1
