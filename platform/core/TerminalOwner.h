@@ -14,13 +14,17 @@ public:
     // terminal and takes it back. Empty functions: nothing draws there.
     static void set(std::function<void()> lend, std::function<void()> takeBack);
 
-    // While it lives, the terminal is free for a program that asks on it.
+    // While it lives, the terminal is free for a program that asks on it,
+    // and the keyboard's signals (Ctrl-C, Ctrl-\) are that program's alone.
     class Loan {
     public:
         Loan();
         ~Loan();
         Loan(const Loan&) = delete;
         Loan& operator=(const Loan&) = delete;
+
+    private:
+        bool lent = false;
     };
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,6 +80,10 @@ std::unique_ptr<PrivilegedBroker> PrivilegedBroker::start(const std::vector<std:
         // one. Whatever they print goes where this program's errors go.
         if (::dup2(ends[1], STDIN_FILENO) < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
             ::_exit(127);
+        // The keyboard's signals, ignored here while the terminal is lent,
+        // are theirs as usual.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGQUIT, SIG_DFL);
         ::close_range(3, ~0U, 0);
         ::execve(path.c_str(), args.data(), envp.data());
         ::_exit(127);

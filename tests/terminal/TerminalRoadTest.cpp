@@ -413,6 +413,8 @@ protected:
 
 TEST_F(SudoAtTheTerminal, TheRemovalGoesOnInTheSameTerminalOnlyWithTheRightPassword)
 {
+    // typed: nullptr for Ctrl-C at the prompt, which refuses as a wrong
+    // password does instead of ending the program.
     struct Case {
         const char* typed;
         const char* shownAfter;
@@ -421,9 +423,10 @@ TEST_F(SudoAtTheTerminal, TheRemovalGoesOnInTheSameTerminalOnlyWithTheRightPassw
     } cases[] = {
         {"right password", "Removal Complete", 0, true},
         {"wrong password", "Authorization failed", 1, false},
+        {nullptr, "Authorization failed", 1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.typed ? c.typed : "Ctrl-C");
         EmulatedMac mac("10.2.8");
         mac.run(mac.installer(), {}, headlessInstall);
         ASSERT_TRUE(installed(mac));
@@ -435,8 +438,12 @@ TEST_F(SudoAtTheTerminal, TheRemovalGoesOnInTheSameTerminalOnlyWithTheRightPassw
         terminal.press({"Enter"});
         ASSERT_TRUE(terminal.waitFor("password for " + user.name)) << terminal.screen();
         EXPECT_FALSE(shows(terminal.screen(), "[> Next <]")) << "the wizard has given the terminal up";
-        terminal.type(c.typed);
-        terminal.press({"Enter"});
+        if (c.typed) {
+            terminal.type(c.typed);
+            terminal.press({"Enter"});
+        } else {
+            terminal.press({"C-c"});
+        }
         ASSERT_TRUE(terminal.waitFor(c.shownAfter)) << terminal.screen();
         ASSERT_TRUE(terminal.waitFor(c.removed ? "[> Finish <]" : "[> OK <]")) << terminal.screen();
         terminal.press({"Enter"});

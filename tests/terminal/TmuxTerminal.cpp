@@ -66,8 +66,12 @@ std::string TmuxTerminal::tmux(const std::string& arguments) const
 void TmuxTerminal::start(const std::string& command)
 {
     std::string shell = folder / "shell";
-    // A program that aborts leaves no core file behind.
+    // A program that aborts leaves no core file behind. Job control, as a
+    // login shell has it: the program runs in a process group of its own,
+    // the terminal's foreground one, which alone the keyboard's signals
+    // (Ctrl-C) reach.
     std::ofstream(shell) << "ulimit -c 0\n"
+                         << "set -m\n"
                          << "stty -g >" << shellWord(folder / "before") << "\n"
                          << "(" << command << ")\n"
                          << "echo $? >" << shellWord(folder / "status.part") << "\n"
