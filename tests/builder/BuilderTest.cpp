@@ -116,8 +116,16 @@ TEST(Builder, CarriesMetadataKeptInExtendedAttributesBesideTheItems)
 
 TEST(Builder, RunFromTheBuildFolderTakesTheProgramBuiltBesideIt)
 {
+    // Asked as the build asked for the example bundle: a sanitized build's
+    // keeps its symbols.
+#ifdef DSL_SANITIZE
+    const std::string keepSymbols = "--keep-symbols ";
+#else
+    const std::string keepSymbols;
+#endif
     VendorSources sources;
-    ASSERT_EQ(sources.buildWithItsOwnProgram(quoted(sources.path()) + " " + quoted(sources.bundle())), 0)
+    ASSERT_EQ(
+        sources.buildWithItsOwnProgram(keepSymbols + quoted(sources.path()) + " " + quoted(sources.bundle())), 0)
         << sources.errors;
     std::string built = std::string(DSL_BINARY_DIR) + "/Installer.app/Contents";
     EXPECT_EQ(sources.folder.read("Acme Installer.app/Contents/MacOS/Installer"),
