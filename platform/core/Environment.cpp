@@ -299,7 +299,7 @@ int Environment::copyWorkers()
 
 bool Environment::copyWithIoUring()
 {
-    return variable("PLATFORM_COPY_URING") != "0";
+    return variable("PLATFORM_COPY_URING") == "1";
 }
 
 std::vector<std::string> Environment::settingsToCarry()

@@ -54,7 +54,7 @@ public:
     // installation or removal on its volume to end; default 600.
     static long lockWait();
     static int copyWorkers();              // 0 to 2; -1 when unset
-    static bool copyWithIoUring();         // false only for PLATFORM_COPY_URING=0
+    static bool copyWithIoUring();         // true only for PLATFORM_COPY_URING=1
 
     // NAME=value for every PLATFORM_* variable that is set, to hand on to a
     // relaunched process (sudo and pkexec scrub the environment). Settings

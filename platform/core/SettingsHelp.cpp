@@ -27,8 +27,8 @@ const Setting kSettings[] = {
                       "root, else pkexec when installed, else sudo."},
     {"PLATFORM_COPY_WORKERS", "How many threads copy a folder's files ahead of its copy: 0, 1 or 2. Default: one "
                               "per processor, at most two."},
-    {"PLATFORM_COPY_URING", "0 keeps the copy's threads from io_uring; 1 lets them use it where the kernel gives "
-                            "it. Default: 1."},
+    {"PLATFORM_COPY_URING", "1 lets the copy's threads use io_uring where the kernel gives it; 0 keeps them "
+                            "from it. Default: 0."},
     {"PLATFORM_RESTART_COMMAND", "A command run when a restart is asked for. Default: only recorded."},
     {"PLATFORM_SCREENSHOTS", "A folder that receives a PNG of the window after every page change and alert "
                              "(qt)."},

@@ -36,7 +36,7 @@ bool kernelGivesRings()
 struct RingCase {
     const char* what;
     bool refused;   // by a seccomp filter
-    bool switchOff; // PLATFORM_COPY_URING=0
+    bool switchOff; // PLATFORM_COPY_URING left at its default, 0
 };
 
 } // namespace
@@ -68,8 +68,8 @@ TEST(IoUringCopyTest, WorkersCopyTheSameWithTheRingRefusedOrTurnedOff)
         if (child == 0) {
             setenv("PLATFORM_ROOT", root.path.c_str(), 1);
             setenv("PLATFORM_COPY_WORKERS", "2", 1);
-            if (test.switchOff)
-                setenv("PLATFORM_COPY_URING", "0", 1);
+            if (!test.switchOff)
+                setenv("PLATFORM_COPY_URING", "1", 1);
             if (test.refused && !refuseIoUring())
                 _exit(3);
             if (platform::CopyAhead::shared().workersOnIoUring() != ringsExpected)

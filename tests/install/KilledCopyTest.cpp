@@ -108,10 +108,10 @@ protected:
     }
 
     // Kills copies in children at rounds random moments, each copy with the
-    // given number of workers copying ahead (null: the default), with
-    // io_uring refused to them or not, and checks what each left and that the
-    // next copy completes.
-    void killAtRandomMoments(int rounds, const char* workers, bool ioUringRefused = false)
+    // given number of workers copying ahead (null: the default), asked to use
+    // io_uring or not, with io_uring refused to them or not, and checks what
+    // each left and that the next copy completes.
+    void killAtRandomMoments(int rounds, const char* workers, bool ioUringAsked = false, bool ioUringRefused = false)
     {
         // How long a whole copy takes here, to kill the others within it.
         fs::create_directories(root / "Timed");
@@ -129,6 +129,8 @@ protected:
             if (child == 0) {
                 if (workers)
                     setenv("PLATFORM_COPY_WORKERS", workers, 1);
+                if (ioUringAsked)
+                    setenv("PLATFORM_COPY_URING", "1", 1);
                 if (ioUringRefused && !refuseIoUring())
                     _exit(3);
                 _exit(copyInto(destination) == noErr ? 0 : 1);
@@ -176,7 +178,12 @@ TEST_F(KilledCopyTest, TwoWorkersCopyingAheadLeaveNothingPartialWhenKilledAtMany
     killAtRandomMoments(8, "2");
 }
 
-TEST_F(KilledCopyTest, TwoWorkersWithIoUringRefusedLeaveNothingPartialWhenKilledAtManyMoments)
+TEST_F(KilledCopyTest, TwoWorkersThroughIoUringLeaveNothingPartialWhenKilledAtManyMoments)
 {
     killAtRandomMoments(8, "2", true);
+}
+
+TEST_F(KilledCopyTest, TwoWorkersWithIoUringRefusedLeaveNothingPartialWhenKilledAtManyMoments)
+{
+    killAtRandomMoments(8, "2", true, true);
 }

@@ -14,12 +14,11 @@
 // own; the File Manager's tables stay with the walk's thread. A file's
 // metadata file is copied ahead with it, for a copy that keeps it as it is;
 // a file whose copy needs its metadata written anew is left to the walk's
-// own copy. Each worker takes a few files at a time and, where the kernel
-// allows it, makes and fills them through an io_uring of its own (see
-// UringCopier), else with one system call after the other.
-// PLATFORM_COPY_WORKERS sets the number of workers: 0 for none, by default
-// one per processor, at most two; PLATFORM_COPY_URING=0 keeps them from
-// io_uring.
+// own copy. Each worker copies with one system call after the other, or,
+// with PLATFORM_COPY_URING=1 where the kernel allows it, takes a few files
+// at a time and makes and fills them through an io_uring of its own (see
+// UringCopier). PLATFORM_COPY_WORKERS sets the number of workers: 0 for
+// none, by default one per processor, at most two.
 
 #include <sys/stat.h>
 

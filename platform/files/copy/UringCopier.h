@@ -7,7 +7,7 @@
 // modification time is set with one. Files too large or too sparse to pass
 // through memory whole are copied plainly (see AheadFile).
 //
-// Where io_uring is missing, turned off (PLATFORM_COPY_URING=0) or refused
+// Only with PLATFORM_COPY_URING=1. Where io_uring is missing or refused
 // (as containers often refuse it), there is no ring and the worker copies
 // plainly; a ring the kernel stops serving is given up and the files are
 // copied plainly from then on. A file the ring could not copy is copied by

@@ -109,8 +109,10 @@ private:
     struct Hash {
         size_t operator()(const Key& key) const
         {
-            return std::hash<ino_t>()(key.inode) ^ (std::hash<long>()(key.changedNanoseconds) << 1) ^
-                   (std::hash<dev_t>()(key.device) << 2);
+            size_t hash = std::hash<ino_t>()(key.inode);
+            for (size_t part : {size_t(key.device), size_t(key.changed), size_t(key.changedNanoseconds)})
+                hash ^= part + 0x9e3779b97f4a7c15 + (hash << 6) + (hash >> 2);
+            return hash;
         }
     };
     static constexpr size_t kMostItems = 65536;
