@@ -34,6 +34,15 @@ new_volume() {
 
 source tools/lib/volume-processes.sh
 
+# have TOOL...: whether every one of the tools is installed (command -v
+# alone answers yes when any one is).
+have() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || return 1
+  done
+}
+
 # road NAME VOLUME VERSION SCRIPT PROGRAM [ARGUMENTS...]: runs the program
 # and every process it relaunches, then keeps their pictures as NAME-*.png.
 road() {
@@ -103,7 +112,7 @@ road german-macosx german 10.2.8 'click 1051\nclick 1051\nclick 1051\n' Installe
 # A person at a real X display (Xvfb with openbox, driven by xdotool): the
 # application menu, a long installation of 20000 files halfway, and Ctrl+Q
 # refused while it works.
-if command -v Xvfb openbox xdotool >/dev/null; then
+if have Xvfb openbox xdotool; then
   new_volume person 10.2.8
   for ((file = 0; file < 20000; file++)); do
     folder="$work/person/Installer.app/Contents/OSX/Apps/Data/Folder$((file / 500))"
@@ -149,7 +158,7 @@ fi
 # A person who is not root installs through real sudo with the program's own
 # password dialog (Xvfb, openbox, xdotool): a wrong password first, then the
 # right one. Needs root to make the person, with useradd and sudo.
-if command -v Xvfb openbox xdotool useradd sudo >/dev/null && [[ $(id -u) -eq 0 ]]; then
+if have Xvfb openbox xdotool useradd sudo && [[ $(id -u) -eq 0 ]]; then
   person=dslshots$$
   useradd --user-group --no-create-home --shell /usr/sbin/nologin "$person"
   echo "$person:right password" | chpasswd

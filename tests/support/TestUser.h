@@ -20,7 +20,7 @@ public:
     explicit TestUser(const std::string& password, const std::string& suffix = "", bool administrator = true)
         : name("dsl" + std::to_string(::getpid()) + suffix)
     {
-        if (::geteuid() != 0 || std::system("command -v useradd sudo >/dev/null") != 0)
+        if (::geteuid() != 0 || std::system("command -v useradd >/dev/null && command -v sudo >/dev/null") != 0)
             return;
         if (std::system(("useradd --user-group --no-create-home --shell /usr/sbin/nologin " + name).c_str()) != 0)
             return;
