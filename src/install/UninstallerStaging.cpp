@@ -7,6 +7,7 @@
 #include "install/UninstallerBundle.h"
 #include "log/ModuleLoggers.h"
 #include "system/SystemInfo.h"
+#include "system/UtilsOsx.h"
 #include "text/IniFile.h"
 #include "text/IniLookup.h"
 #include "text/PlainName.h"
@@ -127,10 +128,10 @@ bool getUninstTmpPath(String* path)
     FSSpec spec;
     if (makeExecutableSpec(tmpVRefNum, tmpDirID, &spec) != noErr)
         return true;
-    FSRef ref;
-    UInt8 posixPath[512];
-    if (FSpMakeFSRef(&spec, &ref) != noErr || FSRefMakePath(&ref, posixPath, sizeof posixPath) != noErr)
+    // As long as the host allows, however deep the volume lies.
+    String found = getPath(spec.vRefNum, spec.parID, String(spec.name));
+    if (found.isEmpty())
         return true;
-    *path = reinterpret_cast<const char*>(posixPath);
+    *path = found;
     return false;
 }

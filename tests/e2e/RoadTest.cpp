@@ -150,6 +150,27 @@ TEST(Road, AnUninstallerOf33BytesIsInstalledAndRemovesThroughItsStagedCopy)
     EXPECT_FALSE(mac.exists("Library/Modem Scripts/DSL Modem Script"));
 }
 
+// A volume whose path is longer than 512 bytes: every path the run hands to
+// a program (the privileged tools, the staged uninstaller it relaunches) is
+// as long as the host allows.
+TEST(Road, AVolumeDeeperThan512BytesInstallsAndRemovesThroughTheStagedCopy)
+{
+    const std::string level(200, 'd');
+    EmulatedMac mac("10.2.8", level + "/" + level + "/" + level + "/volume");
+    ASSERT_GT(mac.volume().size(), 600u);
+    installOnMacOsX(mac, false);
+    EXPECT_EQ(modeOf(mac.uninstaller()), 0755u);
+    fs::remove(mac.folder / "transcript");
+
+    int status = mac.run(mac.uninstaller(), {}, "click 1051\nclick 1051\n");
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pages(mac), (Events{"page 6", "page 7", "page 8"}));
+    EXPECT_EQ(mac.lines("alert"), Events{});
+    EXPECT_FALSE(mac.exists("Applications/DSL Modem"));
+    EXPECT_FALSE(mac.exists("System/Library/Extensions/DSLModem.kext"));
+}
+
 TEST(Road, MacOs9InstallationNeedsNoRelaunch)
 {
     EmulatedMac mac("9.2.2");
