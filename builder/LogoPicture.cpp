@@ -107,6 +107,20 @@ std::string unreadable(const std::string& bytes, const std::string& file, const 
            byteCount(bytes.size());
 }
 
+// Whether a PICT file made of a picture reads back: the encoder writes some
+// pictures (a few of an odd depth or format) into files that end too soon.
+bool readsAsPict(const Magick::Blob& pict)
+{
+    try {
+        Magick::Image check; // a warning about it is a failure too
+        check.magick("PICT");
+        check.ping(pict);
+        return true;
+    } catch (const Magick::Exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 std::optional<std::string> logoAsPict(const std::string& bytes, const std::string& file, BuildMessages& messages)
@@ -140,6 +154,11 @@ std::optional<std::string> logoAsPict(const std::string& bytes, const std::strin
         picture.magick("PICT");
         Magick::Blob pict;
         picture.write(&pict);
+        if (!readsAsPict(pict)) {
+            messages.error(file, 0, "the picture cannot be made into the PICT file the installer shows; save it "
+                                    "again as a PNG of at most 96 x 48 pixels");
+            return std::nullopt;
+        }
         return std::string(static_cast<const char*>(pict.data()), pict.length());
     } catch (const Magick::Exception& error) {
         messages.error(file, 0, unreadable(bytes, file, error));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,13 @@ std::string& folderPath()
 {
     static std::string path;
     return path;
+}
+
+// The input being tried, while it is.
+const std::string*& currentInput()
+{
+    static const std::string* input = nullptr;
+    return input;
 }
 
 // The slowest input of the run, reported when the process ends so that
@@ -100,6 +108,14 @@ void makeBundle()
 void fail(const std::string& reason)
 {
     std::fprintf(stderr, "fuzz target failed: %s\n", reason.c_str());
+    // The picture decoder catches SIGABRT before libFuzzer can save the
+    // input that failed, so it is saved here, where FUZZ_FAILURES says.
+    const char* failures = std::getenv("FUZZ_FAILURES");
+    if (failures && currentInput()) {
+        std::string path = std::string(failures) + "/failed-" + std::to_string(::getpid());
+        std::ofstream(path, std::ios::binary).write(currentInput()->data(), std::streamsize(currentInput()->size()));
+        std::fprintf(stderr, "fuzz target failed on the input saved in %s\n", path.c_str());
+    }
     std::abort();
 }
 
@@ -142,7 +158,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto start = std::chrono::steady_clock::now();
-    fuzzOneInput(std::string(reinterpret_cast<const char*>(data), size));
+    std::string input(reinterpret_cast<const char*>(data), size);
+    currentInput() = &input;
+    fuzzOneInput(input);
+    currentInput() = nullptr;
     std::chrono::duration<double, std::milli> taken = std::chrono::steady_clock::now() - start;
     if (taken.count() > slowest.milliseconds)
         slowest = {taken.count(), size};

@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
   log=build-fuzz/logs/$target.log
   mkdir -p "$corpus" build-fuzz/logs build-fuzz/artifacts
-  if build-fuzz/fuzz/fuzz_"$target" "$corpus" fuzz/corpus/"$target" -max_total_time="$seconds" -timeout=5 \
+  if FUZZ_FAILURES=build-fuzz/artifacts build-fuzz/fuzz/fuzz_"$target" "$corpus" fuzz/corpus/"$target" -max_total_time="$seconds" -timeout=5 \
        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/"$target"- >"$log" 2>&1; then
     status=passed
   else
