@@ -231,6 +231,21 @@ void waitForProgramsIn(const std::string& folder)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// Whether a process runs program with the arguments of a relaunch (the last
+// one INSTALL or REMOVE).
+bool relaunchedProcessRuns(const std::string& program)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path() / "exe", error) != program || error)
+            continue;
+        std::string arguments = readFile(entry.path() / "cmdline");
+        if (arguments.ends_with(std::string("INSTALL") + '\0') || arguments.ends_with(std::string("REMOVE") + '\0'))
+            return true;
+    }
+    return false;
+}
+
 // A tree's items and their states, for telling whether anything changed.
 std::string treeStateOf(const std::string& folder)
 {
@@ -288,6 +303,9 @@ TEST_F(PersonsSide, AVolumeFolderSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
         size_t processes = 0;
         eventsOf(transcript, &processes);
         ASSERT_EQ(processes, 1u) << "the relaunched process wrote before the swap";
+        // The line is written before the program is opened to be started:
+        // the swap comes once the relaunched process runs.
+        ASSERT_TRUE(eventually([&] { return relaunchedProcessRuns(volume.installer()); }, kWholeRunPatience));
         std::string at = *c.swapped ? volume.volume() + "/" + c.swapped : volume.volume();
         std::string moved = at + ".moved";
         fs::rename(at, moved);
