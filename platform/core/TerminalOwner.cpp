@@ -1,6 +1,5 @@
 #include "core/TerminalOwner.h"
 
-#include <csignal>
 #include <utility>
 
 namespace platform {
@@ -18,13 +17,6 @@ Owner& owner()
     return theOwner;
 }
 
-// The keyboard's signals while the terminal is lent: Ctrl-C typed at the
-// prompt is the asking program's to answer (sudo takes it as a refusal),
-// and must not end this process, which then takes the refusal's way.
-constexpr int kKeyboardSignals[] = {SIGINT, SIGQUIT};
-struct sigaction keyboardActions[std::size(kKeyboardSignals)];
-int loans = 0;
-
 } // namespace
 
 void TerminalOwner::set(std::function<void()> lend, std::function<void()> takeBack)
@@ -36,27 +28,17 @@ TerminalOwner::Loan::Loan()
 {
     if (!owner().lend)
         return;
-    lent = true;
-    if (loans++ == 0) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        for (std::size_t i = 0; i < std::size(kKeyboardSignals); ++i)
-            ::sigaction(kKeyboardSignals[i], &ignore, &keyboardActions[i]);
-    }
+    // Ctrl-C typed at the prompt is the asking program's to answer (sudo
+    // takes it as a refusal), and must not end this process, which then
+    // takes the refusal's way.
+    keyboardLent.emplace();
     owner().lend();
 }
 
 TerminalOwner::Loan::~Loan()
 {
-    if (!lent)
-        return;
-    if (owner().takeBack)
+    if (keyboardLent && owner().takeBack)
         owner().takeBack();
-    if (--loans == 0) {
-        for (std::size_t i = 0; i < std::size(kKeyboardSignals); ++i)
-            ::sigaction(kKeyboardSignals[i], &keyboardActions[i], nullptr);
-    }
 }
 
 } // namespace platform

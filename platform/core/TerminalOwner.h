@@ -5,6 +5,9 @@
 // with its modes restored and takes it back, redrawn, afterwards.
 
 #include <functional>
+#include <optional>
+
+#include "core/KeyboardSignalsIgnored.h"
 
 namespace platform {
 
@@ -24,7 +27,8 @@ public:
         Loan& operator=(const Loan&) = delete;
 
     private:
-        bool lent = false;
+        // Set while lent; its end follows the terminal's taking back.
+        std::optional<KeyboardSignalsIgnored> keyboardLent;
     };
 };
 

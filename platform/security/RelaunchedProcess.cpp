@@ -1,10 +1,10 @@
 #include "security/RelaunchedProcess.h"
 
-#include <csignal>
-#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "core/Environment.h"
+#include "core/KeyboardSignalsIgnored.h"
 #include "security/PrivilegedBroker.h"
 
 namespace platform {
@@ -57,19 +57,12 @@ int RelaunchedProcess::waitForExit()
     // is the keyboard: Ctrl-C or Ctrl-\ typed at sudo's prompt there is for
     // it to answer, and must not end this process under the wizard still
     // drawn. This process ends with whatever status the answer gives.
-    bool keyboardLent = Environment::ui() == "text";
-    constexpr int keyboardSignals[] = {SIGINT, SIGQUIT};
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction previous[std::size(keyboardSignals)];
-    for (std::size_t i = 0; keyboardLent && i < std::size(keyboardSignals); ++i)
-        ::sigaction(keyboardSignals[i], &ignore, &previous[i]);
+    std::optional<KeyboardSignalsIgnored> keyboardLent;
+    if (Environment::ui() == "text")
+        keyboardLent.emplace();
     int status = -1;
     for (const std::shared_ptr<PrivilegedBroker>& broker : brokers)
         status = broker->waitForEnd();
-    for (std::size_t i = 0; keyboardLent && i < std::size(keyboardSignals); ++i)
-        ::sigaction(keyboardSignals[i], &previous[i], nullptr);
     return status;
 }
 
