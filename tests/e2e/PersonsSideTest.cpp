@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -214,18 +215,25 @@ TEST_F(PersonsSide, ALinkSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
         << readFile(own() + "/restarted by");
 }
 
+// Whether a process runs a program for which found(program, its /proc
+// folder) holds.
+bool anyProcess(const std::function<bool(const std::string&, const fs::path&)>& found)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        std::error_code error;
+        fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && found(exe.string(), entry.path()))
+            return true;
+    }
+    return false;
+}
+
 // Waits until no process runs a program from inside folder (the volume may
 // have been moved within it meanwhile).
 void waitForProgramsIn(const std::string& folder)
 {
     auto running = [&] {
-        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-            std::error_code error;
-            fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-            if (!error && exe.string().rfind(folder + "/", 0) == 0)
-                return true;
-        }
-        return false;
+        return anyProcess([&](const std::string& exe, const fs::path&) { return exe.rfind(folder + "/", 0) == 0; });
     };
     for (int i = 0; i < 1500 && running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -235,15 +243,12 @@ void waitForProgramsIn(const std::string& folder)
 // one INSTALL or REMOVE).
 bool relaunchedProcessRuns(const std::string& program)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        std::error_code error;
-        if (fs::read_symlink(entry.path() / "exe", error) != program || error)
-            continue;
-        std::string arguments = readFile(entry.path() / "cmdline");
-        if (arguments.ends_with(std::string("INSTALL") + '\0') || arguments.ends_with(std::string("REMOVE") + '\0'))
-            return true;
-    }
-    return false;
+    return anyProcess([&](const std::string& exe, const fs::path& process) {
+        if (exe != program)
+            return false;
+        std::string arguments = readFile(process / "cmdline");
+        return arguments.ends_with(std::string("INSTALL") + '\0') || arguments.ends_with(std::string("REMOVE") + '\0');
+    });
 }
 
 // A tree's items and their states, for telling whether anything changed.
