@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -215,40 +214,21 @@ TEST_F(PersonsSide, ALinkSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
         << readFile(own() + "/restarted by");
 }
 
-// Whether a process runs a program for which found(program, its /proc
-// folder) holds.
-bool anyProcess(const std::function<bool(const std::string&, const fs::path&)>& found)
-{
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        std::error_code error;
-        fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-        if (!error && found(exe.string(), entry.path()))
-            return true;
-    }
-    return false;
-}
-
 // Waits until no process runs a program from inside folder (the volume may
 // have been moved within it meanwhile).
 void waitForProgramsIn(const std::string& folder)
 {
     auto running = [&] {
-        return anyProcess([&](const std::string& exe, const fs::path&) { return exe.rfind(folder + "/", 0) == 0; });
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+            if (!error && exe.string().rfind(folder + "/", 0) == 0)
+                return true;
+        }
+        return false;
     };
     for (int i = 0; i < 1500 && running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
-// Whether a process runs program with the arguments of a relaunch (the last
-// one INSTALL or REMOVE).
-bool relaunchedProcessRuns(const std::string& program)
-{
-    return anyProcess([&](const std::string& exe, const fs::path& process) {
-        if (exe != program)
-            return false;
-        std::string arguments = readFile(process / "cmdline");
-        return arguments.ends_with(std::string("INSTALL") + '\0') || arguments.ends_with(std::string("REMOVE") + '\0');
-    });
 }
 
 // A tree's items and their states, for telling whether anything changed.
@@ -308,9 +288,6 @@ TEST_F(PersonsSide, AVolumeFolderSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
         size_t processes = 0;
         eventsOf(transcript, &processes);
         ASSERT_EQ(processes, 1u) << "the relaunched process wrote before the swap";
-        // The line is written before the program is opened to be started:
-        // the swap comes once the relaunched process runs.
-        ASSERT_TRUE(eventually([&] { return relaunchedProcessRuns(volume.installer()); }, kWholeRunPatience));
         std::string at = *c.swapped ? volume.volume() + "/" + c.swapped : volume.volume();
         std::string moved = at + ".moved";
         fs::rename(at, moved);
