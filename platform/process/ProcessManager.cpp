@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/HandedFiles.h"
+#include "core/VolumeRoot.h"
 #include "process/ProcessTable.h"
 #include "process/Processes.h"
 
@@ -58,7 +60,9 @@ std::string currentExecutablePath()
     static const std::string path = [] {
         char target[4096];
         ssize_t length = ::readlink("/proc/self/exe", target, sizeof target - 1);
-        return length > 0 ? std::string(target, size_t(length)) : std::string();
+        std::string kernelPath = length > 0 ? std::string(target, size_t(length)) : std::string();
+        std::string named = HandedFiles::wereHanded() ? VolumeRoot::pathNamed(kernelPath) : std::string();
+        return named.empty() ? kernelPath : named;
     }();
     return path;
 }

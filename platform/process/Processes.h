@@ -43,7 +43,10 @@ OSErr SameProcess(const ProcessSerialNumber* psn1, const ProcessSerialNumber* ps
 
 namespace platform {
 
-// Host path of the running executable.
+// Host path of the running executable. A process started with the
+// administrator right names it on the volume it was handed, as it lay when
+// the process started: it is reached from the volume's root folder, held
+// open, whatever is put at that path afterwards.
 std::string currentExecutablePath();
 // Tests that run the system in-process stand for a program started from a
 // bundle: the current process then reports this executable path instead of

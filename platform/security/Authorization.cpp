@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Environment.h"
+#include "core/HandedFiles.h"
 #include "core/Transcript.h"
 #include "security/PrivilegedLauncher.h"
 #include "security/RelaunchedProcess.h"
@@ -26,9 +27,15 @@ bool systemHasUsers()
     return platform::Environment::systemVersion() >= 0x1000;
 }
 
+// A process started with the right holds it already: its broker is this
+// very executable, started directly. Started through sudo or pkexec, it would
+// be whatever lies at the executable's path by then, which the person who
+// asked may have changed.
 std::string launchMode()
 {
-    return systemHasUsers() ? platform::Environment::auth() : "grant";
+    if (!systemHasUsers() || platform::HandedFiles::wereHanded())
+        return "grant";
+    return platform::Environment::auth();
 }
 
 } // namespace

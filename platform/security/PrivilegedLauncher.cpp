@@ -12,6 +12,7 @@
 #include "core/Environment.h"
 #include "core/HandedFiles.h"
 #include "core/TerminalOwner.h"
+#include "core/VolumeRoot.h"
 #include "security/HeldItem.h"
 
 namespace platform {
@@ -178,7 +179,9 @@ bool PrivilegedLauncher::start(PrivilegedBroker& broker, const std::string& prog
     std::string path = tool ? resolveTool(program) : absolute(program);
     // The program is handed over open, as the item a tool acts on is: what
     // is started is what was checked here, whatever its path names by then.
-    HeldItem executable(canonical(path));
+    // A program on the volume is the one this run's volume holds, where that
+    // folder lies now, whatever has been put at its old path.
+    HeldItem executable(canonical(VolumeRoot::pathNow(path)));
     if (!executable.isHeld() || executable.isFolder()) {
         std::fprintf(stderr, "Not starting %s: %s\n", path.c_str(),
                      executable.isHeld() ? "it is a folder" : executable.refusal().c_str());

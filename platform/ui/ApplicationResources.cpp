@@ -5,20 +5,45 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 
+#include "files/Files.h"
+#include "files/host/ItemLocator.h"
 #include "files/metadata/MacMetadata.h"
 #include "process/Processes.h"
 #include "ui/LayoutParser.h"
 
 namespace {
 
+// The program's own files are located as the File Manager locates any item:
+// on the startup volume from its root folder held open, never through a
+// link put on the way since the program started.
+std::optional<platform::Item> itemAt(const std::string& hostPath)
+{
+    size_t slash = hostPath.rfind('/');
+    std::string name = slash == std::string::npos ? "" : hostPath.substr(slash + 1);
+    if (name.empty() || name.size() > 255)
+        return std::nullopt;
+    SInt16 vRefNum = 0;
+    long dirID = 0;
+    if (platform::locateFolder(slash == 0 ? "/" : hostPath.substr(0, slash), &vRefNum, &dirID) != noErr)
+        return std::nullopt;
+    Str255 macName;
+    macName[0] = UInt8(name.size());
+    std::memcpy(macName + 1, name.data(), name.size());
+    platform::Item item;
+    if (platform::locateItem(vRefNum, dirID, macName, &item) != noErr)
+        return std::nullopt;
+    return item;
+}
+
 // The resource file beside the executable; nothing when it is missing or
 // larger than a resource fork can be.
-std::optional<std::string> readFile(const std::string& path)
+std::optional<std::string> readFile(const platform::Item& item)
 {
-    int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int file = ::openat(item.atFolder(), item.atName(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0)
         return std::nullopt;
     struct stat status {};
@@ -41,10 +66,10 @@ std::optional<std::string> readFile(const std::string& path)
     return fits ? std::optional<std::string>(text) : std::nullopt;
 }
 
-std::optional<std::string> readResourceFork(const std::string& path)
+std::optional<std::string> readResourceFork(const platform::Item& item)
 {
     std::optional<std::string> fork;
-    if (platform::resourceForkOfHostFile(path, &fork) != 0 || !fork || fork->empty())
+    if (platform::resourceForkOf(item, &fork) != 0 || !fork || fork->empty())
         return std::nullopt;
     return fork;
 }
@@ -63,9 +88,13 @@ std::string ApplicationResources::resourceFilePath(const std::string& executable
 std::optional<LayoutNode> ApplicationResources::find(const std::string& kind, SInt32 id)
 {
     std::string executable = platform::currentExecutablePath();
-    std::optional<std::string> text = readFile(resourceFilePath(executable));
-    if (!text)
-        text = readResourceFork(executable);
+    std::optional<std::string> text;
+    if (std::optional<platform::Item> file = itemAt(resourceFilePath(executable)))
+        text = readFile(*file);
+    if (!text) {
+        if (std::optional<platform::Item> program = itemAt(executable))
+            text = readResourceFork(*program);
+    }
     if (!text)
         return std::nullopt;
     for (LayoutNode& resource : LayoutParser::parse(*text)) {

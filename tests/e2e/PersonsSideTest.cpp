@@ -240,23 +240,32 @@ std::string treeStateOf(const std::string& folder)
     return state;
 }
 
-// Once the installer has relaunched itself, staff swaps a folder for a link
-// to a copy of the volume's system folders that root owns: the volume folder
-// itself, or the Applications folder inside it. The relaunched process is
-// held at its first transcript line (the test holds the transcript's lock)
-// until the swap is done, so it does all its work after it. It works on the
-// folder staff's process started with and never follows the link: with the
-// volume swapped it completes the installation on the original folder, where
-// its log lies too; with Applications swapped it finds no applications
-// folder and ends on its error panel. The administrator's copy is untouched.
-TEST_F(PersonsSide, AVolumeFolderSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
+// staff swaps a folder for a link to a copy of the volume's system folders
+// that root owns: the volume folder itself, or the Applications folder
+// inside it. The test holds the transcript's lock once a line is written,
+// so that the next process to write waits until the swap is done: once
+// staff's process has said it starts the relaunch (the swap then comes
+// before or after it opens the program, and before the relaunched process
+// writes anything), and halfway through the relaunched process's copy.
+// Every process works on the folder staff's process started with and never
+// follows the link: with the volume swapped the installation completes on
+// the original folder, where its log lies too; with Applications swapped the
+// relaunched process finds no applications folder and ends on its error
+// panel. The administrator's copy is untouched.
+TEST_F(PersonsSide, AVolumeFolderSwappedDuringTheRunLeadsTheRootSideNowhere)
 {
     struct Case {
         const char* swapped; // relative to the volume, "" the volume itself
+        const char* after;   // the transcript line after which the swap comes
+        size_t writers;      // processes that have written to the transcript by then
         bool completes;      // or ends on the error panel
-    } cases[] = {{"", true}, {"Applications", false}};
+    } cases[] = {
+        {"", "exec ", 1, true},
+        {"", "value 1029 50", 2, true},
+        {"Applications", "exec ", 1, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("swapped: ") + (*c.swapped ? c.swapped : "the volume"));
+        SCOPED_TRACE(std::string("swapped: ") + (*c.swapped ? c.swapped : "the volume") + ", after " + c.after);
         EmulatedMac volume{"10.2.8"};
         ::chmod(volume.folder.path.c_str(), 0755);
         ASSERT_EQ(std::system(("chown -R " + staff.name + ": '" + volume.volume() + "'").c_str()), 0);
@@ -274,20 +283,28 @@ TEST_F(PersonsSide, AVolumeFolderSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
         fs::remove(transcript);
 
         pid_t installer = startAs(staff, volume.installer(), settings, STDERR_FILENO);
-        bool relaunched = false;
+        int held = -1;
         auto start = std::chrono::steady_clock::now();
-        while (!relaunched && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
-            relaunched = readFile(transcript).find("exec \"") != std::string::npos;
-            if (!relaunched)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (held < 0 && std::chrono::steady_clock::now() - start < kWholeRunPatience) {
+            int file = ::open(transcript.c_str(), O_RDWR | O_CLOEXEC);
+            if (file >= 0) {
+                platform::lockForWriting(file);
+                Events events = eventsOf(transcript);
+                auto line = std::find_if(events.begin(), events.end(),
+                                         [&](const std::string& event) { return event.rfind(c.after, 0) == 0; });
+                if (line != events.end()) {
+                    held = file;
+                    break;
+                }
+                platform::unlock(file);
+                ::close(file);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_TRUE(relaunched) << readFile(transcript);
-        int held = ::open(transcript.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(held, 0);
-        platform::lockForWriting(held);
-        size_t processes = 0;
-        eventsOf(transcript, &processes);
-        ASSERT_EQ(processes, 1u) << "the relaunched process wrote before the swap";
+        ASSERT_GE(held, 0) << readFile(transcript);
+        size_t writers = 0;
+        eventsOf(transcript, &writers);
+        EXPECT_EQ(writers, c.writers);
         std::string at = *c.swapped ? volume.volume() + "/" + c.swapped : volume.volume();
         std::string moved = at + ".moved";
         fs::rename(at, moved);
@@ -295,7 +312,7 @@ TEST_F(PersonsSide, AVolumeFolderSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
         platform::unlock(held);
         ::close(held);
         // The started process ends with the status of the relaunched one.
-        EXPECT_EQ(waitFor(installer), c.completes ? 0 : 1);
+        EXPECT_EQ(waitFor(installer), c.completes ? 0 : 1) << readFile(transcript);
         waitForProgramsIn(volume.folder.path);
 
         EXPECT_EQ(treeStateOf(administrator), before);

@@ -10,6 +10,7 @@
 
 #include "core/Environment.h"
 #include "core/VolumeRoot.h"
+#include "files/host/Descriptor.h"
 
 namespace platform {
 
@@ -223,7 +224,7 @@ long VolumeTable::knownFolderAt(const std::string& path, SInt16* vRefNum)
         if (known == ids.end())
             continue;
         HostStatus now;
-        if (!folders_[volume][known->second].isAt(path, &now))
+        if (!folders_[volume][known->second].isAt(volume, path, &now))
             return 0;
         // Recorded on another volume before the startup volume's root came to hold it.
         const Volume& startup = volumes_[0];
@@ -260,7 +261,7 @@ long VolumeTable::parentIdOf(const Volume& volume, const std::string& path)
         return fsRtParID;
     std::string parent = parentPathOf(path);
     HostStatus status;
-    if (hostStatusOf(parent, &status) != 0)
+    if (statusAt(volume.vRefNum, parent, &status) != 0)
         return 0;
     return idOf(volume, parent, status.info.st_ino, status.birth);
 }
@@ -280,7 +281,7 @@ OSErr VolumeTable::folderPath(SInt16 vRefNum, long dirID, std::string* path)
     auto folder = folders->second.find(dirID);
     if (folder == folders->second.end())
         return dirNFErr;
-    if (!folder->second.isAt(folder->second.path) && !followMovedFolder(*found, dirID, folder->second))
+    if (!folder->second.isAt(found->vRefNum, folder->second.path) && !followMovedFolder(*found, dirID, folder->second))
         return dirNFErr;
     *path = folder->second.path;
     return noErr;
@@ -378,12 +379,20 @@ bool VolumeTable::Folder::sameAs(ino_t otherInode, const std::optional<struct ti
     return inode == otherInode && sameTime(birth, otherBirth);
 }
 
-bool VolumeTable::Folder::isAt(const std::string& hostPath, HostStatus* now) const
+bool VolumeTable::Folder::isAt(SInt16 vRefNum, const std::string& hostPath, HostStatus* now) const
 {
     HostStatus status;
     if (!now)
         now = &status;
-    return hostStatusOf(hostPath, now) == 0 && S_ISDIR(now->info.st_mode) && sameAs(now->info.st_ino, now->birth);
+    return statusAt(vRefNum, hostPath, now) == 0 && S_ISDIR(now->info.st_mode) && sameAs(now->info.st_ino, now->birth);
+}
+
+int VolumeTable::statusAt(SInt16 vRefNum, const std::string& hostPath, HostStatus* status)
+{
+    if (vRefNum != -1)
+        return hostStatusOf(hostPath, status);
+    Descriptor item(VolumeRoot::open(hostPath, O_PATH));
+    return item.valid() ? hostStatusOfHandle(item.get(), status) : errno;
 }
 
 } // namespace platform

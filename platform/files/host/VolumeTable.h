@@ -83,9 +83,9 @@ private:
         std::optional<struct timespec> birth; // tells a new folder from an old one whose inode it reuses
 
         bool sameAs(ino_t otherInode, const std::optional<struct timespec>& otherBirth) const;
-        // Whether a host path (its own or another) names this folder now;
-        // now, when given, receives the status looked at.
-        bool isAt(const std::string& hostPath, HostStatus* now = nullptr) const;
+        // Whether a host path (its own or another) of the volume names this
+        // folder now; now, when given, receives the status looked at.
+        bool isAt(SInt16 vRefNum, const std::string& hostPath, HostStatus* now = nullptr) const;
     };
 
     VolumeTable() = default;
@@ -95,6 +95,10 @@ private:
     // The ID of the folder whose canonical path is recorded as path and still
     // names it, or 0.
     long knownFolderAt(const std::string& path, SInt16* vRefNum);
+    // The status of the item at a host path of a volume: on the startup
+    // volume reached from its root folder, held open, without following a
+    // link, as every item there is; elsewhere at the host path.
+    static int statusAt(SInt16 vRefNum, const std::string& hostPath, HostStatus* status);
 
     std::string rawRootSetting_; // PLATFORM_ROOT as last read
     std::string rootSetting_;    // the root it gave, before it was made canonical

@@ -226,14 +226,6 @@ int resourceForkOf(const Item& item, std::optional<std::string>* fork)
     return 0;
 }
 
-int resourceForkOfHostFile(const std::string& path, std::optional<std::string>* fork)
-{
-    Item item;
-    item.path = path;
-    readStatus(&item);
-    return resourceForkOf(item, fork);
-}
-
 int setResourceFork(const Item& item, const std::string& bytes)
 {
     std::optional<ForkInFile> old;

@@ -45,8 +45,6 @@ constexpr size_t kLargestResourceFork = 16 * 1024 * 1024;
 // than the fork's own length: 0, or EFBIG (nothing read) for a fork larger
 // than kLargestResourceFork.
 int resourceForkOf(const Item& item, std::optional<std::string>* fork);
-// The same for a file named by its host path, for the platform's own use.
-int resourceForkOfHostFile(const std::string& path, std::optional<std::string>* fork);
 // Puts a resource fork in place of the item's old one, which is not read,
 // keeping its other metadata. 0 or an errno.
 int setResourceFork(const Item& item, const std::string& bytes);
