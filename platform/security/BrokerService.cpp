@@ -6,14 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/DetachedProcess.h"
 #include "core/Environment.h"
 #include "core/HandedFiles.h"
+#include "core/Pieces.h"
 #include "security/BrokerMessage.h"
 
 namespace platform {
@@ -21,7 +25,7 @@ namespace platform {
 namespace {
 
 // Settings of the display that a graphical program needs besides the
-// emulated machine's own; none of them names a file to open.
+// emulated machine's own; their values are checked (displaySetting).
 constexpr const char* displayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"};
 
 // The descriptors a started program finds: its output as 1 and 2, the item
@@ -43,6 +47,37 @@ bool isCarried(const std::string& name)
             return true;
     }
     return false;
+}
+
+bool holdsOnly(const std::string& text, const char* allowed)
+{
+    for (char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(allowed, c))
+            return false;
+    }
+    return !text.empty();
+}
+
+// A display setting as the started program may have it, or nothing: none
+// may name a file or socket the asking side chose. A display is named, never
+// given as a socket's path; the runtime folder is the caller's own under
+// /run/user; of the platform plugins only the names are taken, without the
+// options that name files (a framebuffer, a configuration file).
+std::optional<std::string> displaySetting(const std::string& name, const std::string& value, uid_t caller)
+{
+    if (name == "DISPLAY")
+        return holdsOnly(value, ".:-_") ? std::optional(value) : std::nullopt;
+    if (name == "WAYLAND_DISPLAY")
+        return holdsOnly(value, ".-_") ? std::optional(value) : std::nullopt;
+    if (name == "XDG_RUNTIME_DIR")
+        return value == "/run/user/" + std::to_string(caller) ? std::optional(value) : std::nullopt;
+    std::string plugins;
+    for (const std::string& plugin : piecesOf(value, ';')) {
+        std::string pluginName = plugin.substr(0, plugin.find(':'));
+        if (holdsOnly(pluginName, "-_"))
+            plugins += (plugins.empty() ? "" : ";") + pluginName;
+    }
+    return plugins.empty() ? std::nullopt : std::optional(plugins);
 }
 
 // What the broker's own environment gives every program, less what only the
@@ -107,8 +142,16 @@ Start prepare(const BrokerMessage& request, uid_t caller)
             start.environment.push_back(entry);
     }
     for (const std::string& setting : request.texts('E')) {
-        if (setting.find('=') != std::string::npos && isCarried(nameOf(setting)))
+        std::string name = nameOf(setting);
+        if (setting.find('=') == std::string::npos || !isCarried(name))
+            continue;
+        if (name.rfind("PLATFORM_", 0) == 0) {
             start.environment.push_back(setting);
+        } else if (std::optional<std::string> value = displaySetting(name, setting.substr(name.size() + 1), caller)) {
+            start.environment.push_back(name + "=" + *value);
+        } else {
+            std::fprintf(stderr, "The setting %s is left out: it may name a file or socket\n", name.c_str());
+        }
     }
     std::string handed;
     for (const HandedFiles::Role& role : HandedFiles::roles()) {

@@ -426,6 +426,45 @@ TEST_F(PrivilegedCommandsTest, TheBrokerHandsOnOnlyDescriptorsOpenedForWhatTheyS
         ::close(descriptor);
 }
 
+// The display's settings cross as names only: a display or runtime folder
+// given as a path, and a platform plugin's options (which may name a file to
+// open), stay on the asking side.
+TEST_F(PrivilegedCommandsTest, TheBrokerPassesDisplaySettingsThatNameNoFileOrSocket)
+{
+    std::string report = folder / "report";
+    std::string program = folder / "program";
+    writeProgram(program, "env | grep -E '^(DISPLAY|WAYLAND_DISPLAY|XDG_RUNTIME_DIR|QT_QPA_PLATFORM)=' | sort > '" +
+                              report + ".part'\nmv '" + report + ".part' '" + report + "'\n");
+    std::string ownRuntime = "/run/user/" + std::to_string(::getuid());
+    struct Case {
+        std::vector<std::string> settings;
+        std::string passed;
+    } cases[] = {
+        {{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=" + ownRuntime, "QT_QPA_PLATFORM=xcb"},
+         "DISPLAY=:0\nQT_QPA_PLATFORM=xcb\nWAYLAND_DISPLAY=wayland-0\nXDG_RUNTIME_DIR=" + ownRuntime + "\n"},
+        {{"DISPLAY=localhost:10.0", "QT_QPA_PLATFORM=offscreen:configfile=/etc/shadow"},
+         "DISPLAY=localhost:10.0\nQT_QPA_PLATFORM=offscreen\n"},
+        {{"DISPLAY=/tmp/socket:0", "WAYLAND_DISPLAY=/run/docker.sock", "XDG_RUNTIME_DIR=/run/user/" + std::to_string(::getuid() + 1),
+          "QT_QPA_PLATFORM=linuxfb:fb=/dev/sda;wayland"},
+         "QT_QPA_PLATFORM=linuxfb;wayland\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.front());
+        fs::remove(report);
+        int executable = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+        std::unique_ptr<platform::PrivilegedBroker> broker = platform::PrivilegedBroker::start({}, {});
+        ASSERT_TRUE(broker);
+        platform::PrivilegedBroker::Request request;
+        request.settings = c.settings;
+        request.argv = {program};
+        request.program = executable;
+        EXPECT_TRUE(broker->run(request));
+        EXPECT_TRUE(eventually([&] { return fs::exists(report); }));
+        EXPECT_EQ(folder.read("report"), c.passed);
+        ::close(executable);
+    }
+}
+
 TEST_F(PrivilegedCommandsTest, GetPathNamesExistingItemsOnly)
 {
     struct Case {
