@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/HandedFiles.h"
 #include "core/Pieces.h"
+#include "core/VolumeRoot.h"
 
 namespace platform {
 
@@ -54,12 +56,21 @@ std::string HeldItem::open(const std::string& path)
 {
     if (path.empty() || path.front() != '/')
         return "it is not an absolute path";
-    handle = ::open("/", openFlags | O_DIRECTORY);
+    // An item of the volume is reached from the volume's root folder, held
+    // open since the run began, under its name then or the kernel's name now:
+    // whatever has been put at the volume's path since, or above it.
+    std::optional<std::string> inVolume = VolumeRoot::relativePath(path);
+    if (!inVolume) {
+        if (std::string named = VolumeRoot::pathNamed(path); !named.empty())
+            inVolume = VolumeRoot::relativePath(named);
+    }
+    int root = inVolume ? VolumeRoot::handle() : -1;
+    handle = root >= 0 ? ::openat(root, ".", openFlags | O_DIRECTORY) : ::open("/", openFlags | O_DIRECTORY);
     struct stat status {};
     if (handle < 0 || ::fstat(handle, &status) != 0)
         return std::strerror(errno);
 
-    std::vector<std::string> names = piecesOf(path, '/');
+    std::vector<std::string> names = piecesOf(root >= 0 ? *inVolume : path, '/');
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         if (name == "." || name == "..")

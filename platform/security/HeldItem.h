@@ -1,8 +1,9 @@
 #pragma once
 // The item a privileged tool acts on, held open from the moment it is checked
 // until the tool has it, so that nothing put at its path afterwards is
-// reached. It is reached from "/" one name at a time without following a
-// symbolic link anywhere on the way, and it must be a real folder, or a file
+// reached. It is reached one name at a time without following a symbolic
+// link anywhere on the way, from the volume's root folder held open for an
+// item of the volume, else from "/", and it must be a real folder, or a file
 // with one link, owned by the user this program runs as, by the
 // administrator, or by the user who gave it the right through sudo or pkexec:
 // anything else may be another user's doing.

@@ -179,9 +179,10 @@ bool PrivilegedLauncher::start(PrivilegedBroker& broker, const std::string& prog
     std::string path = tool ? resolveTool(program) : absolute(program);
     // The program is handed over open, as the item a tool acts on is: what
     // is started is what was checked here, whatever its path names by then.
-    // A program on the volume is the one this run's volume holds, where that
-    // folder lies now, whatever has been put at its old path.
-    HeldItem executable(canonical(VolumeRoot::pathNow(path)));
+    // A program on the volume is the one this run's volume holds (HeldItem
+    // reaches it from there); the links of a path elsewhere are the host's
+    // own (/bin to /usr/bin).
+    HeldItem executable(!tool && VolumeRoot::relativePath(path) ? path : canonical(path));
     if (!executable.isHeld() || executable.isFolder()) {
         std::fprintf(stderr, "Not starting %s: %s\n", path.c_str(),
                      executable.isHeld() ? "it is a folder" : executable.refusal().c_str());
