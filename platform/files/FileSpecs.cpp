@@ -213,6 +213,21 @@ OSErr locateFolder(const std::string& hostPath, SInt16* vRefNum, long* dirID)
     return VolumeTable::shared().locate(hostPath, vRefNum, dirID);
 }
 
+OSErr specOfHostFile(const std::string& hostPath, FSSpec* spec)
+{
+    size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos)
+        return fnfErr;
+    std::string name = hostPath.substr(slash + 1);
+    if (name.empty() || name.size() >= sizeof spec->name)
+        return bdNamErr;
+    OSErr err = locateFolder(slash == 0 ? "/" : hostPath.substr(0, slash), &spec->vRefNum, &spec->parID);
+    if (err != noErr)
+        return err;
+    setPascalText(spec->name, name, sizeof spec->name);
+    return noErr;
+}
+
 std::string folderPath(SInt16 vRefNum, long dirID)
 {
     FolderBuild::shared().publish();

@@ -131,6 +131,10 @@ namespace platform {
 // The volume and directory ID of a host folder (made known to the File
 // Manager on the way), for the platform's own modules and for tests.
 OSErr locateFolder(const std::string& hostPath, SInt16* vRefNum, long* dirID);
+// The FSSpec of a host file: its folder located as locateFolder does, and
+// its name. fnfErr for a path without a folder, bdNamErr for a name that no
+// FSSpec holds.
+OSErr specOfHostFile(const std::string& hostPath, FSSpec* spec);
 // The host path of a folder known to the File Manager; empty if unknown.
 std::string folderPath(SInt16 vRefNum, long dirID);
 

@@ -1,10 +1,10 @@
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "core/HandedFiles.h"
 #include "core/VolumeRoot.h"
+#include "files/host/MacNames.h"
 #include "process/ProcessTable.h"
 #include "process/Processes.h"
 
@@ -23,31 +23,6 @@ std::string& executableOverride()
 bool isCurrent(const ProcessSerialNumber& psn)
 {
     return psn.highLongOfPSN == 0 && (psn.lowLongOfPSN == kCurrentProcess || psn.lowLongOfPSN == UInt32(::getpid()));
-}
-
-void copyName(const std::string& name, StringPtr buffer, size_t capacity)
-{
-    size_t length = std::min(name.size(), std::min<size_t>(capacity - 1, 255));
-    buffer[0] = UInt8(length);
-    std::memcpy(buffer + 1, name.data(), length);
-}
-
-// The FSSpec of a host file: its folder made known to the File
-// Manager, and its name.
-OSErr specOfHostFile(const std::string& path, FSSpec* spec)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return fnfErr;
-    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = path.substr(slash + 1);
-    if (name.empty() || name.size() >= sizeof spec->name)
-        return bdNamErr;
-    OSErr err = locateFolder(folder, &spec->vRefNum, &spec->parID);
-    if (err != noErr)
-        return err;
-    copyName(name, spec->name, sizeof spec->name);
-    return noErr;
 }
 
 } // namespace
@@ -115,7 +90,7 @@ OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info
         return procNotFound;
     }
     if (info->processName)
-        platform::copyName(entry.name, info->processName, 32);
+        platform::setPascalText(info->processName, entry.name, 32);
     info->processNumber = entry.psn;
     info->processType = FOUR_CHAR('A', 'P', 'P', 'L');
     info->processSignature = entry.signature;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include <filesystem>
 
@@ -22,19 +21,10 @@ namespace {
 // link put on the way since the program started.
 std::optional<platform::Item> itemAt(const std::string& hostPath)
 {
-    size_t slash = hostPath.rfind('/');
-    std::string name = slash == std::string::npos ? "" : hostPath.substr(slash + 1);
-    if (name.empty() || name.size() > 255)
-        return std::nullopt;
-    SInt16 vRefNum = 0;
-    long dirID = 0;
-    if (platform::locateFolder(slash == 0 ? "/" : hostPath.substr(0, slash), &vRefNum, &dirID) != noErr)
-        return std::nullopt;
-    Str255 macName;
-    macName[0] = UInt8(name.size());
-    std::memcpy(macName + 1, name.data(), name.size());
+    FSSpec spec{};
     platform::Item item;
-    if (platform::locateItem(vRefNum, dirID, macName, &item) != noErr)
+    if (platform::specOfHostFile(hostPath, &spec) != noErr ||
+        platform::locateItem(spec.vRefNum, spec.parID, spec.name, &item) != noErr)
         return std::nullopt;
     return item;
 }
