@@ -182,9 +182,10 @@ protected:
 } // namespace
 
 // staff names its script and transcript through a link to its own folder,
-// and points the link at the administrator's folder once its installer has
-// relaunched itself: the relaunched process has the files staff opened, and
-// never looks at the paths again. The restart staff asks for runs as staff.
+// and points the link at the administrator's folder once the relaunched
+// process has begun to write: that process has the files staff's process
+// opened and handed over (after its exec line), and never looks at the paths
+// again. The restart staff asks for runs as staff.
 TEST_F(PersonsSide, ALinkSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
 {
     std::string link = mac.folder / "d";
@@ -195,7 +196,9 @@ TEST_F(PersonsSide, ALinkSwappedAfterTheRelaunchLeadsTheRootSideNowhere)
 
     pid_t installer = startAs(staff, mac.installer(), environment(link), STDERR_FILENO);
     ASSERT_TRUE(eventually([&] {
-        return readFile(own() + "/transcript").find("exec \"" + mac.installer()) != std::string::npos;
+        size_t writers = 0;
+        eventsOf(own() + "/transcript", &writers);
+        return writers == 2;
     }, kWholeRunPatience)) << readFile(own() + "/transcript");
     fs::create_directory_symlink(secrets(), mac.folder / "d.new");
     fs::rename(mac.folder / "d.new", link);
