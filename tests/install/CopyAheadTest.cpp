@@ -145,3 +145,36 @@ TEST(CopyAheadTest, AConflictOnTheFiveHundredthFileLeavesTheFirstInPlaceAndNothi
         }
     }
 }
+
+// A worker still writing a file of a new folder when the walk turns to a
+// subfolder before it gives that file up; the walk, back from the subfolder,
+// copies the file itself under the same name, which must be free by then.
+TEST(CopyAheadTest, AFileGivenUpWhileItsWorkerStillWritesItIsCopiedByTheWalkAfterASubfolder)
+{
+    TempFolder root;
+    Tree payload{{"New/a", "first"}, {"New/b/inside", "in the subfolder"}};
+    makeTree(root / "Payload", payload);
+    // Long enough to copy that the walk is back from b before a worker is done with it.
+    payload["New/c"] = std::string(64 << 20, 'c');
+    writeFile(root / "Payload/New/c", payload["New/c"]);
+    std::filesystem::create_directories(root / "Dest");
+
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("PLATFORM_ROOT", root.path.c_str(), 1);
+        setenv("PLATFORM_COPY_WORKERS", "2", 1);
+        Location from = locate(root.path);
+        Location into = locate(root / "Dest");
+        OSErr result = DirectoryCopy(from.vRefNum, from.dirID, Pascal("Payload"), into.vRefNum, into.dirID, nullptr,
+                                     nullptr, nullptr, 0, false, nullptr);
+        _exit(result == noErr ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy failed";
+    Tree expected;
+    for (const auto& [name, contents] : payload)
+        expected[name] = summary(contents);
+    expected["New"] = expected["New/b"] = "/";
+    EXPECT_EQ(treeOf(root / "Dest"), expected);
+}

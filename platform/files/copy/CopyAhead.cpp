@@ -179,17 +179,22 @@ void CopyAhead::work()
                 job->dropCopies();
         }
         lock.lock();
+        // A job let go meanwhile stays at work until its copies are gone,
+        // so that whoever let it go may wait for its name to be free.
         std::vector<std::shared_ptr<Job>> dropped;
         for (const auto& job : batch) {
-            job->state = job->whole() ? Job::State::ready : Job::State::declined;
             if (job->dropped)
                 dropped.push_back(job);
+            else
+                job->state = job->whole() ? Job::State::ready : Job::State::declined;
         }
         if (!dropped.empty()) {
             lock.unlock();
             for (const auto& job : dropped)
                 job->dropCopies();
             lock.lock();
+            for (const auto& job : dropped)
+                job->state = Job::State::declined;
         }
         busy_ -= unsigned(batch.size());
         done_.notify_all();
@@ -310,13 +315,24 @@ void CopyAhead::queueAfter(const Level& level, const OpenFolder& sourceFolder, c
     queued_.notify_all();
 }
 
+// A named copy being made is waited for until its worker has removed it: the
+// walk may come back to its folder and copy that file itself under the same
+// name. An unnamed one is no one's to see, and its worker drops it later.
 void CopyAhead::letGo(std::vector<std::shared_ptr<Job>> jobs, Lock& lock)
 {
-    std::erase_if(jobs, [](const auto& job) {
-        if (job->state == Job::State::working)
-            job->dropped = true;
-        return job->state != Job::State::ready;
+    std::vector<std::shared_ptr<Job>> named;
+    for (const auto& job : jobs) {
+        if (job->state != Job::State::working)
+            continue;
+        job->dropped = true;
+        if (job->data.named)
+            named.push_back(job);
+    }
+    done_.wait(lock, [&] {
+        return std::none_of(named.begin(), named.end(),
+                            [](const auto& job) { return job->state == Job::State::working; });
     });
+    std::erase_if(jobs, [](const auto& job) { return job->dropped || job->state != Job::State::ready; });
     if (jobs.empty())
         return;
     lock.unlock();

@@ -77,8 +77,8 @@ private:
     void queueAfter(const Level& level, const OpenFolder& sourceFolder, const OpenFolder& destination,
                     const std::string& diskName);
     // Lets jobs go under the lock: one being worked on is dropped by its
-    // worker when done, the others are dropped by the caller once it has
-    // let go of the lock.
+    // worker when done (and waited for where its copy bears its name), the
+    // others are dropped by the caller once it has let go of the lock.
     void letGo(std::vector<std::shared_ptr<Job>> jobs, Lock& lock);
 
     std::mutex mutex_;
