@@ -90,7 +90,7 @@ OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info
         return procNotFound;
     }
     if (info->processName)
-        platform::setPascalText(info->processName, entry.name, 32);
+        platform::setPascalText(info->processName, entry.name, sizeof(Str31));
     info->processNumber = entry.psn;
     info->processType = FOUR_CHAR('A', 'P', 'P', 'L');
     info->processSignature = entry.signature;

@@ -332,7 +332,7 @@ void CopyAhead::letGo(std::vector<std::shared_ptr<Job>> jobs, Lock& lock)
         return std::none_of(named.begin(), named.end(),
                             [](const auto& job) { return job->state == Job::State::working; });
     });
-    std::erase_if(jobs, [](const auto& job) { return job->dropped || job->state != Job::State::ready; });
+    std::erase_if(jobs, [](const auto& job) { return job->state != Job::State::ready; });
     if (jobs.empty())
         return;
     lock.unlock();
