@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "files/Files.h"
 #include "process/Processes.h"
@@ -31,16 +33,31 @@ const std::string*& currentInput()
     return input;
 }
 
+// Saves an input where FUZZ_FAILURES says, as <kind>-<process id>; the
+// path, or nothing where it is not set.
+std::optional<std::string> saveInput(const char* kind, const std::string& input)
+{
+    const char* failures = std::getenv("FUZZ_FAILURES");
+    if (!failures)
+        return std::nullopt;
+    std::string path = std::string(failures) + "/" + kind + "-" + std::to_string(::getpid());
+    std::ofstream(path, std::ios::binary).write(input.data(), std::streamsize(input.size()));
+    return path;
+}
+
 // The slowest input of the run, reported when the process ends so that
-// tools/fuzz.sh can show it beside libFuzzer's own figures.
+// tools/fuzz.sh can show it beside libFuzzer's own figures, and saved, so
+// that one too slow can be tried again.
 struct Slowest {
     double milliseconds = 0;
-    size_t size = 0;
+    std::string input;
 } slowest;
 
 void report()
 {
-    std::printf("slowest input: %.1f ms (%zu bytes)\n", slowest.milliseconds, slowest.size);
+    std::printf("slowest input: %.1f ms (%zu bytes)\n", slowest.milliseconds, slowest.input.size());
+    if (std::optional<std::string> path = saveInput("slowest", slowest.input))
+        std::printf("slowest input saved in %s\n", path->c_str());
     std::fflush(stdout);
 }
 
@@ -110,11 +127,9 @@ void fail(const std::string& reason)
     std::fprintf(stderr, "fuzz target failed: %s\n", reason.c_str());
     // The picture decoder catches SIGABRT before libFuzzer can save the
     // input that failed, so it is saved here, where FUZZ_FAILURES says.
-    const char* failures = std::getenv("FUZZ_FAILURES");
-    if (failures && currentInput()) {
-        std::string path = std::string(failures) + "/failed-" + std::to_string(::getpid());
-        std::ofstream(path, std::ios::binary).write(currentInput()->data(), std::streamsize(currentInput()->size()));
-        std::fprintf(stderr, "fuzz target failed on the input saved in %s\n", path.c_str());
+    if (currentInput()) {
+        if (std::optional<std::string> path = saveInput("failed", *currentInput()))
+            std::fprintf(stderr, "fuzz target failed on the input saved in %s\n", path->c_str());
     }
     std::abort();
 }
@@ -164,6 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     currentInput() = nullptr;
     std::chrono::duration<double, std::milli> taken = std::chrono::steady_clock::now() - start;
     if (taken.count() > slowest.milliseconds)
-        slowest = {taken.count(), size};
+        slowest = {taken.count(), input};
     return 0;
 }

@@ -4,7 +4,8 @@
 # given number of seconds, 60 by default, starting from its seed corpus in
 # fuzz/corpus/<target>. Targets may be named after the seconds; all run
 # otherwise. What a run adds to the corpus is kept in build-fuzz/corpus, so a
-# later run goes on from there; a failing input lands in build-fuzz/artifacts.
+# later run goes on from there; a failing input lands in build-fuzz/artifacts,
+# and so does the slowest input of a run that failed.
 #
 # Any crash, sanitizer report, leak, broken check or input that takes over 5 s
 # ends that target's run; its log is shown and the exit status is 1. Every
@@ -46,6 +47,10 @@ for target in "${targets[@]}"; do
     status=FAILED
     failed+=("$target")
     echo "an input of $target took over 5 s" >>"$log"
+  fi
+  # The slowest input is saved by the target; it is kept only for a failed run.
+  if [[ $status == passed ]]; then
+    rm -f $(sed -nE 's/^slowest input saved in (.*)/\1/p' "$log")
   fi
   done_line=$(grep -E '^#[0-9]+.*DONE' "$log" | tail -n1 || true)
   printf '%-14s %-6s runs %s, cov %s, ft %s, corpus %s, %s s, slowest input %s\n' "$target" "$status" \
