@@ -175,6 +175,10 @@ TEST_F(MetadataBesideItemsTest, WhatIsNotMetadataBesideAnItemIsPassedOver)
     for (const Case& c : cases) {
         std::string name = "item" + std::to_string(++n);
         filetest::writeFile(path(name), "data");
+        // Dated in the past, so that a copy made across a second's turn has
+        // no creation date of its own to keep in a metadata file.
+        std::filesystem::last_write_time(path(name),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
         c.make(path("._" + name));
         auto start = std::chrono::steady_clock::now();
         CInfoPBRec pb = catalogInfo(name);
